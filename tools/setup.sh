@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Installs what a Debian 12 machine lacks to build and test the project; does nothing when all is there.
+#
+#   tools/setup.sh host   enough to build and run the node on this machine
+#   tools/setup.sh all    also the cross compilers, Wine, qemu, the test peers and libpng's source
+set -euo pipefail
+
+host_packages=(ccache cmake g++ make ninja-build)
+cross_packages=(dpkg-dev g++-mingw-w64-i686-posix g++-mipsel-linux-gnu libz-mingw-w64-dev qemu-user)
+check_packages=(
+    clang-19 clang-format-19 clang-tidy-19 git googletest libclang-rt-19-dev libpng-dev
+    python3 python3-numpy python3-pytest python3-pytest-timeout python3-pytest-xdist zlib1g-dev
+)
+desktop_packages=(fonts-wine imagemagick pulseaudio pulseaudio-utils wine wine32:i386 xauth xdotool xvfb)
+peer_packages=(
+    ax25-apps bind9-dnsutils bsdutils curl direwolf dnsmasq-base ffmpeg iproute2 iputils-ping libasound2-plugins
+    mount multimon-ng pngcheck python3-pil sox strace tshark tzdata util-linux
+)
+
+libpng_folder=$(cd "$(dirname "$0")/.." && pwd)/.deps/libpng
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+is_installed() {
+    dpkg-query -W -f='${db:Status-Status}\n' "$1" 2>/dev/null | grep -qx installed
+}
+
+install_missing() {
+    local package missing=()
+    for package; do
+        is_installed "$package" || missing+=("$package")
+    done
+    [ ${#missing[@]} -gt 0 ] || return 0
+
+    echo "Installing: ${missing[*]}"
+    [[ "${missing[*]}" != *:i386* ]] || as_root dpkg --add-architecture i386
+    as_root apt-get -qq update || echo "Some package lists could not be updated; going on with the rest."
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get -qq install --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# Copies the machine's apt sources into the folder $1, turned into sources of source packages.
+write_source_lists() {
+    local list
+    for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.{list,sources}; do
+        [ -f "$list" ] || continue
+        sed -E '/^deb-src /d; s/^deb /deb-src /; s/^Types:.*/Types: deb-src/' "$list" >"$1/$(basename "$list")"
+    done
+}
+
+# MinGW has no libpng package, so the Windows build compiles Debian's source. It also carries PngSuite for the tests.
+fetch_libpng() (
+    [ ! -f "$libpng_folder/png.h" ] || return 0
+
+    echo "Fetching the source of libpng into $libpng_folder"
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    cd "$work"
+    mkdir -p sources lists/partial cache
+    write_source_lists sources
+    private=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$work/sources"
+        -o Dir::State::Lists="$work/lists" -o Dir::Cache="$work/cache" -o APT::Sandbox::User="$(id -un)")
+    apt-get "${private[@]}" -qq update 2>/dev/null || true
+
+    # The newest version that is listed is not always served.
+    for version in $(apt-cache "${private[@]}" showsrc libpng1.6 | sed -n 's/^Version: //p' | sort -urV); do
+        apt-get "${private[@]}" -qq source "libpng1.6=$version" >/dev/null || continue
+        mkdir -p "$(dirname "$libpng_folder")"
+        rm -rf "$libpng_folder"
+        mv libpng1.6-*/ "$libpng_folder"
+        return 0
+    done
+    echo "No source package of libpng could be fetched." >&2
+    return 1
+)
+
+case "${1:-all}" in
+host)
+    install_missing "${host_packages[@]}"
+    ;;
+all)
+    install_missing "${host_packages[@]}" "${cross_packages[@]}" "${check_packages[@]}" \
+        "${desktop_packages[@]}" "${peer_packages[@]}"
+    fetch_libpng
+    ;;
+*)
+    echo "usage: $0 [host|all]" >&2
+    exit 2
+    ;;
+esac
