@@ -65,7 +65,7 @@ fetch_libpng() (
 
     # The newest version that is listed is not always served.
     for version in $(apt-cache "${private[@]}" showsrc libpng1.6 | sed -n 's/^Version: //p' | sort -urV); do
-        apt-get "${private[@]}" -qq source "libpng1.6=$version" >/dev/null || continue
+        apt-get "${private[@]}" -qq source "libpng1.6=$version" &>/dev/null || continue
         mkdir -p "$(dirname "$libpng_folder")"
         rm -rf "$libpng_folder"
         mv libpng1.6-*/ "$libpng_folder"
