@@ -1,0 +1,35 @@
+// A shell command that runs beside the node.
+#pragma once
+
+#include "os/descriptor.h"
+
+#include <string_view>
+
+namespace kelo {
+
+// Runs a command with /bin/sh. It reads no input, its standard output comes back through a pipe, and it inherits none
+// of the node's sockets, devices or files.
+class ChildProgram {
+public:
+    // Tests false, with `os_errno` set, when the shell could not be started.
+    explicit ChildProgram(std::string_view command);
+    ChildProgram(const ChildProgram&) = delete;
+    ChildProgram& operator=(const ChildProgram&) = delete;
+
+    // Kills a shell that is still running, with whatever it started.
+    ~ChildProgram();
+
+    explicit operator bool() const { return static_cast<bool>(output_); }
+
+    // The reading end of the pipe. It never blocks: `read_some` answers `IoStatus::nothing` at the end of the output.
+    int output() const { return output_.fd(); }
+
+    // True once the shell has ended. Never waits.
+    bool ended();
+
+private:
+    Descriptor output_;
+    int pid_ = 0;
+};
+
+} // namespace kelo

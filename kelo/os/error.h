@@ -1,0 +1,12 @@
+// Why the last system call failed.
+#pragma once
+
+namespace kelo {
+
+// The error number that the last failed call into os/ left behind.
+int os_errno();
+
+// The system's text for an error number.
+const char* os_error_text(int error = os_errno());
+
+} // namespace kelo

@@ -1,0 +1,15 @@
+// Universal time as a date. Local time is in os/local_time.h.
+#pragma once
+
+#include "os/clock.h"
+
+#include <ctime>
+
+namespace kelo {
+
+std::tm secs_to_tm(UnixTime time);
+
+// The reverse of `secs_to_tm`. The fields must be in range; the days of the week and of the year are not used.
+UnixTime tm_to_secs(const std::tm& utc);
+
+} // namespace kelo

@@ -1,0 +1,33 @@
+// Input and output on non-blocking descriptors that suspends the calling process, never the node.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace kelo {
+
+// Waits until `fd` is readable or the process is triggered for another reason. True when it is readable.
+// A descriptor has one reader at a time.
+bool os_waitread(int fd);
+
+// `os_waitread` in two halves, for a process that waits for other things too. After `os_watch` the select step
+// triggers the caller once when `fd` is readable; `os_unwatch` ends that and tells whether it has happened.
+void os_watch(int fd);
+bool os_unwatch(int fd);
+
+// The select step: sleeps up to 1 ms for input, wakes the processes that wait for it, and yields.
+void os_poll();
+
+// Waits for input and returns how many bytes were read; 0 when `abort` was set (and the process triggered) first.
+// A descriptor that fails or is at its end is tried again once a second.
+std::size_t os_read(int fd, std::span<std::uint8_t> bytes, const bool& abort);
+
+// `os_read` for one byte; -1 when aborted.
+int os_getc(int fd, const bool& abort);
+
+// Writes all bytes, yielding while the descriptor takes none. False, with a log line, when it fails.
+bool os_write(int fd, std::span<const std::uint8_t> bytes);
+bool os_putc(int fd, std::uint8_t byte);
+
+} // namespace kelo

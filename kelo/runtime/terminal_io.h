@@ -1,0 +1,22 @@
+// Bytes from and to the operator's terminal, untranslated.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace kelo {
+
+// The next byte without taking it. -1 when none is waiting; the caller is then triggered when one may have come.
+int con_peek();
+
+// As `con_peek`, but takes the byte.
+int con_getc();
+
+// Takes the next byte, waiting for it.
+std::uint8_t con_wait();
+
+// Writes to the terminal, yielding while its output queue is full. Without a terminal the bytes are dropped.
+void term_write(std::span<const std::uint8_t> bytes);
+void term_putc(std::uint8_t byte);
+
+} // namespace kelo

@@ -1,0 +1,40 @@
+// One-shot timers on the millisecond clock. Their callbacks run in the HDLC process.
+#pragma once
+
+#include <cstdint>
+
+namespace kelo {
+
+// Owned by its user, who must stop it before it goes away or is overwritten.
+struct timer_entry {
+    std::uint32_t expiry = 0; // an `msclock` value
+    bool queued = false;
+    timer_entry* next = nullptr;
+    timer_entry* previous = nullptr;
+    void (*callback)(void*) = nullptr;
+    void* argument = nullptr;
+};
+
+// Says what `timer` does when it fires, and stops it if it is running.
+void timer_init(timer_entry& timer, void (*callback)(void*), void* argument);
+
+// `timer_init` for a function that takes a reference: timer_init<t1_expired>(link.t1, link).
+template <auto callback, class T>
+void timer_init(timer_entry& timer, T& argument)
+{
+    timer_init(timer, [](void* object) { callback(*static_cast<T*>(object)); }, &argument);
+}
+
+// Starts or restarts `timer` to fire in `ms`, at most 24 days. Timers that expire together fire in starting order.
+void timer_start(timer_entry& timer, std::uint32_t ms);
+
+// As `timer_start`, for the `msclock` value `when`.
+void timer_start_at(timer_entry& timer, std::uint32_t when);
+
+// Stops `timer`. False when it was not running.
+bool timer_stop(timer_entry& timer);
+
+// Fires every expired timer. A callback may start and stop timers, its own among them.
+void timer_run();
+
+} // namespace kelo
