@@ -5,6 +5,17 @@
 
 namespace kelo {
 
+struct buffer;
+
+// The most characters that one message on the monitor feed holds.
+constexpr std::size_t max_message_length = 321;
+
+// What a text message leaves in the pool.
+constexpr unsigned message_reserve = 20;
+
+// Makes `message` hold `text`, cut to fit and with line feeds turned into CR, and hands it to the monitor feed.
+void mon_put_text(buffer* message, std::string_view text);
+
 // One character to the terminal; a line feed goes out as CR LF. Waits while the line takes nothing.
 void cputc(char c);
 
@@ -21,8 +32,8 @@ int cprintf(Format<Args...> format, const Args&... arguments)
     return vcprintf(format.text, {FormatArgument(arguments)...});
 }
 
-// Puts one text message of at most 321 characters on the monitor feed, line feeds turned into CR. The message is
-// dropped when buffers are short. Returns the number of characters formatted.
+// Puts one text message on the monitor feed, or drops it when buffers are short.
+// Returns the number of characters formatted.
 template <class... Args>
 int mprintf(Format<Args...> format, const Args&... arguments)
 {

@@ -115,6 +115,9 @@ struct print_sink {
     bool mask_controls = false; // control bytes that come from arguments are written as '.'
 };
 
+// A sink that appends to `text`.
+print_sink string_sink(std::string& text);
+
 // Formats into `sink` and returns the number of characters. An argument that is missing or of the wrong kind prints
 // nothing.
 int vformat(const print_sink& sink, std::string_view format, FormatArguments arguments);
