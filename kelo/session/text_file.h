@@ -1,0 +1,21 @@
+// Sends the operator's text files to the current user.
+#pragma once
+
+#include <string_view>
+
+namespace kelo {
+
+// Sends a file with its line feeds as CR, its backslash escapes and '%' macros expanded, and "%Fname%" replaced by
+// that file. False when it cannot be opened.
+bool txt_send(std::string_view path);
+
+// Sends a file with its line feeds as CR and nothing else changed. False when it cannot be opened.
+bool txt_send_plain(std::string_view path);
+
+// Prints the macro '%' `letter`; one that is unknown, or any without a user, is printed as it stands.
+void txt_macro(char letter);
+
+// Prints a prompt with its escapes and macros expanded.
+void txt_send_prompt(std::string_view prompt);
+
+} // namespace kelo

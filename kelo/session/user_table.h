@@ -1,0 +1,64 @@
+// The table of connected users, whatever their connection and their service. Nothing here switches processes.
+#pragma once
+
+#include "runtime/user.h"
+#include "session/connection.h"
+#include "session/notice.h"
+#include "session/user_file.h"
+
+namespace kelo {
+
+// It lives from `user_new` to `user_free`, and but for `notice` only its own process changes it.
+struct user_session : User {
+    l7_handle* handle = &l7_null_handle; // the null handle once the connection has ended
+    pcb* proc = nullptr;
+    unsigned slot = 0;
+
+    OwnedBuffer outbuf; // the frame being filled
+    OwnedBuffer inbuf;  // the frame being read; never one that is used up
+    std::size_t inpos = 0;
+    std::uint32_t rxbytes = 0;
+    std::uint32_t txbytes = 0;
+
+    std::optional<user_notice> notice;
+    NoticePolicy notices = NoticePolicy::show;
+
+    mbx_usr usr;
+    std::string board;          // the current mailbox board
+    std::uint32_t listno = 0;   // the running number of a mailbox listing
+    std::uint32_t lastread = 0; // the message read last; 0 for none
+
+    bool connected() const { return handle != &l7_null_handle; }
+};
+
+// Creates the empty table of `max_users` slots.
+void users_init(unsigned max_users);
+
+// The time of `users_init`, in seconds since 1970.
+std::uint32_t users_start_time();
+
+unsigned user_limit();
+unsigned user_count();
+
+// The number of users with this call, whatever their SSID.
+unsigned user_count_call(const ax25_addr& call);
+
+// Null for a free slot and for one beyond the table. Another process's user may be gone after any output or wait.
+user_session* user_in_slot(unsigned slot);
+
+// Makes the running process the server of a new user. Null, with the reason logged, when the table is full.
+user_session* user_new(l7_handle* handle);
+
+// Removes the user with whatever input and output is pending. Returns the number of users left.
+unsigned user_free(user_session& session);
+
+// The running process's user, or null.
+user_session* proc_session();
+
+// The current user's slot; 0 without a user.
+unsigned user_slot();
+
+// The current user's connection; the null handle without a user.
+l7_handle* l7_current();
+
+} // namespace kelo
