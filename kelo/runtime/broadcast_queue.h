@@ -38,8 +38,8 @@ unsigned abo_unsubscribe(abo_reader& reader);
 // At the limit the slowest readers lose their oldest frame.
 void abo_put(abo_queue& queue, buffer* buf);
 
-// The reader's next frame, or null. It is shared: do not change or free it, but pass it to abo_release, and do so before
-// any long wait, since a frame that is held keeps all later ones in the queue.
+// The reader's next frame, or null. It is shared: do not change or free it, but pass it to abo_release, and do so
+// before any long wait, since a frame that is held keeps all later ones in the queue.
 buffer* abo_get(abo_reader& reader);
 
 // The reader has finished with a frame from abo_get.

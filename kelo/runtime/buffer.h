@@ -1,5 +1,6 @@
 // The fixed pool that holds every frame and message, and the queues that pass buffers between processes. Whoever takes
-// a buffer owns it and must free it or pass it on. Each operation stamps its caller into the buffer for the diagnostics.
+// a buffer owns it and must free it or pass it on. Each operation stamps its caller into the buffer for the
+// diagnostics.
 #pragma once
 
 #include "runtime/bytes.h"
@@ -11,6 +12,7 @@
 
 namespace kelo {
 
+class File;
 struct l2link;
 struct pcb;
 
@@ -137,6 +139,12 @@ buffer* qread(bufqueue& queue, std::source_location where = std::source_location
 
 // Frees everything in the queue.
 void qclear(bufqueue& queue, std::source_location where = std::source_location::current());
+
+// Lists the buffers that somebody holds, and where they were taken, to `file` or else to the current user.
+void buf_list(File* file);
+
+// Logs the top 32 words of the caller's stack.
+void stkdump();
 
 struct BufferDiscarder {
     void operator()(buffer* buf) const { buf_discard(buf); }
