@@ -1,5 +1,5 @@
-// External commands: the daemons and utilities, which are started by name like programs and run in the caller's process.
-// All of them are reserved for the sysop.
+// External commands: the daemons and utilities, which are started by name like programs and run in the caller's
+// process. All of them are reserved for the sysop.
 #pragma once
 
 #include <cstdint>

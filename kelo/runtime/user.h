@@ -26,7 +26,8 @@ struct User {
     std::string calltext; // the call without its SSID, as the peer sent it: see `has_plain_call`
     const char* activity = "con";
     bool sysop = false;
-    bool quit = false; // asks the command loop to end the session
+    bool sysop_on_loan = false; // `sysop` is set only because a script lends the rights for one line
+    bool quit = false;          // asks the command loop to end the session
 };
 
 // Null in a process that serves no user.
