@@ -11,7 +11,9 @@ check_packages=(
     clang-19 clang-format-19 clang-tidy-19 git googletest libclang-rt-19-dev libpng-dev
     python3 python3-numpy python3-pytest python3-pytest-timeout python3-pytest-xdist zlib1g-dev
 )
-desktop_packages=(fonts-wine imagemagick pulseaudio pulseaudio-utils wine wine32:i386 xauth xdotool xvfb)
+desktop_packages=(
+    fonts-wine imagemagick pulseaudio pulseaudio-utils wine wine32:i386 wine32-preloader:i386 xauth xdotool xvfb
+)
 peer_packages=(
     ax25-apps bind9-dnsutils bsdutils curl direwolf dnsmasq-base ffmpeg iproute2 iputils-ping libasound2-plugins
     mount multimon-ng pngcheck python3-pil sox strace tshark tzdata util-linux

@@ -1,13 +1,15 @@
 """A throw-away Windows: a fresh Wine prefix on an X display of its own."""
 
+import contextlib
 import fcntl
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 from pathlib import Path
 
-from harness import DEPENDENCIES, PATIENCE, wait_until
+from harness import DEPENDENCIES, PATIENCE, ROOT, wait_until
 from harness.processes import Processes
 
 TEMPLATE = DEPENDENCIES / "wine-prefix"
@@ -17,12 +19,13 @@ SCREEN = "1280x1024x24"
 def _environment(prefix):
     inherited = {name: value for name, value in os.environ.items() if name != "DISPLAY"}
     return inherited | {"WINEPREFIX": str(prefix), "WINEARCH": "win32", "WINEDEBUG": "-all", "LC_ALL": "C.UTF-8",
-                        "WINEDLLOVERRIDES": "mscoree,mshtml,winemenubuilder.exe="}
+                        "WINEDLLOVERRIDES": "mscoree,mshtml,winemenubuilder.exe=",
+                        "PATH": f"{ROOT / 'tools/wine'}:{os.environ['PATH']}"}
 
 
-def _run_quietly(environment, *command, check=True):
+def _run_quietly(environment, *command):
     # Wine's services inherit the output and keep it open, so it must not be a pipe.
-    subprocess.run(command, env=environment, check=check, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+    subprocess.run(command, env=environment, check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
 
 
@@ -52,6 +55,17 @@ def _link_or_copy(source, destination):
         return shutil.copy2(source, destination)
 
 
+def _kill_users_of(prefix):
+    """Wine's processes detach themselves, so they are found by their environment. Answers how many there were."""
+    count = 0
+    for process in Path("/proc").glob("[0-9]*"):
+        with contextlib.suppress(OSError):
+            if f"WINEPREFIX={prefix}".encode() in (process / "environ").read_bytes().split(b"\0"):
+                os.kill(int(process.name), signal.SIGKILL)
+                count += 1
+    return count
+
+
 class Desktop(Processes):
     """Runs Windows programs and works their windows. Without `display`, it starts an invisible one."""
 
@@ -72,9 +86,8 @@ class Desktop(Processes):
         return self
 
     def __exit__(self, *exception):
-        _run_quietly(self.environment, "wineserver", "--kill=9", check=False)
-        _run_quietly(self.environment, "wineserver", "--wait", check=False)
         super().__exit__(*exception)
+        wait_until(lambda: not _kill_users_of(self.prefix), "Wine to end")
         shutil.rmtree(self.prefix, ignore_errors=True)
 
     def _start_display(self):
