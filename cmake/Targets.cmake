@@ -51,14 +51,19 @@ function(deliver target)
     install(TARGETS ${target} RUNTIME DESTINATION . COMPONENT dist ARCHIVE COMPONENT unused EXCLUDE_FROM_ALL)
 endfunction()
 
-# A GoogleTest executable, in the presets that run unit tests. Each test gets a process of its own.
+# A GoogleTest executable, in the presets that run unit tests. Each test gets a process of its own, except under Wine,
+# where starting one takes longer than all the tests.
 function(add_unit_tests name)
     if(NOT TARGET gtest)
         return()
     endif()
     add_program(${name} ${ARGN} LINK gtest)
     target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O0>)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
+    if(WIN32)
+        add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    else()
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES)
+    endif()
 endfunction()
 
 # The fuzzers tests/fuzz/<name>_fuzzer.cpp, for each of NAMES or else for all. The fuzz preset links them with libFuzzer;

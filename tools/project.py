@@ -111,7 +111,7 @@ class Project:
     def _ctest_folder(self, folder, environment):
         with self._junit_report() as report:
             result = subprocess.run(["ctest", "--test-dir", folder, "-j", str(self.jobs), "-R", self.match or ".",
-                                     "--output-on-failure", "--output-junit", report],
+                                     "--timeout", "300", "--output-on-failure", "--output-junit", report],
                                     env=environment, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                     text=True, errors="replace")
         for line in result.stdout.splitlines():
