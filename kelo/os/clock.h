@@ -1,4 +1,4 @@
-// The node's only sources of time. Tests link their own definitions of these three functions.
+// The node's only sources of time. Tests link their own definitions of the functions declared here.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,9 @@ UnixTime os_time();
 
 // Sets the machine's time of day. False, with `os_errno` set, when the system refuses.
 bool os_settime(UnixTime time);
+
+// How long the select step sleeps when there is nothing to do, in milliseconds of real time.
+int os_idle_ms();
 
 // True when the `msclock` value `now` is at or past `moment`. Holds across the wrap for distances below 24 days.
 constexpr bool clock_reached(std::uint32_t now, std::uint32_t moment)

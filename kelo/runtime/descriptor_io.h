@@ -1,6 +1,8 @@
 // Input and output on non-blocking descriptors that suspends the calling process, never the node.
 #pragma once
 
+#include "os/descriptor.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -12,22 +14,32 @@ namespace kelo {
 bool os_waitread(int fd);
 
 // `os_waitread` in two halves, for a process that waits for other things too. After `os_watch` the select step
-// triggers the caller once when `fd` is readable; `os_unwatch` ends that and tells whether it has happened.
+// triggers the caller once when `fd` is readable; `os_readable` tells whether that has happened, and so does
+// `os_unwatch`, which ends the watch.
 void os_watch(int fd);
+bool os_readable(int fd);
 bool os_unwatch(int fd);
 
 // The select step: sleeps up to 1 ms for input, wakes the processes that wait for it, and yields.
 void os_poll();
 
+// Whether a read shows that its descriptor has failed or hung up. A raw terminal without input also reads nothing, but
+// is not `announced` as readable first. A broken descriptor is readable for ever, so it is left alone for a while.
+constexpr bool is_broken(IoStatus read, bool announced)
+{
+    return read == IoStatus::failed || (read == IoStatus::nothing && announced);
+}
+
+constexpr std::uint32_t broken_retry_ms = 1000;
+
 // Waits for input and returns how many bytes were read; 0 when `abort` was set (and the process triggered) first.
-// A descriptor that fails or is at its end is tried again once a second.
+// A broken descriptor is tried again and again.
 std::size_t os_read(int fd, std::span<std::uint8_t> bytes, const bool& abort);
 
 // `os_read` for one byte; -1 when aborted.
 int os_getc(int fd, const bool& abort);
 
-// Writes all bytes, yielding while the descriptor takes none. False, with a log line, when it fails.
+// Writes all bytes, yielding while the descriptor takes none. False, with `os_errno` set, when it fails.
 bool os_write(int fd, std::span<const std::uint8_t> bytes);
-bool os_putc(int fd, std::uint8_t byte);
 
 } // namespace kelo

@@ -34,6 +34,7 @@ struct pcb {
     Links ready;
     Links all;
     Stack stack;
+    pcb* stack_owner = nullptr; // the block of the pool that the stack belongs to
     Context context;
     void (*entry)(void*) = nullptr;
     void* argument = nullptr;

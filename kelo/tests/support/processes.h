@@ -1,0 +1,29 @@
+// Cooperative processes in a unit test. The test body is the process "TEST". A timekeeper beside it runs the timers
+// and the select step, and moves the test clock on only while the body is blocked, so the body may itself sleep or wait.
+#pragma once
+
+#include "runtime/process.h"
+#include "tests/support/test_clock.h"
+
+#include <functional>
+#include <string_view>
+
+namespace kelo::test {
+
+// Builds the stack pool and starts the Ghostbuster and the timekeeper, which leaves `stacks` free. The functions below
+// call it themselves; only the first call counts.
+void start_processes(std::size_t stacks = 32);
+
+// Creates a process that runs `body` from the next switch on.
+pcb* spawn(std::string_view name, std::function<void()> body);
+
+// Lets the other processes do all they can without time passing.
+void settle();
+
+// Lets `ms` pass on the test clock, with timers and processes running.
+void run_for(std::uint32_t ms);
+
+// Lets time pass until `condition` holds. False when it still does not after `limit_ms`.
+bool run_until(const std::function<bool()>& condition, std::uint32_t limit_ms = 60'000);
+
+} // namespace kelo::test
