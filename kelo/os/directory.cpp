@@ -25,7 +25,7 @@ std::uint32_t capped(std::uint64_t amount)
 
 std::optional<FileStatus> file_status(std::string_view path)
 {
-    struct stat status {};
+    struct stat status{};
     if (stat(system_path(path).c_str(), &status) != 0)
         return std::nullopt;
     return FileStatus{S_ISDIR(status.st_mode), static_cast<UnixTime>(status.st_mtime), capped(status.st_size)};
@@ -71,7 +71,7 @@ std::string cwd_get()
 
 std::uint32_t diskfree_kb()
 {
-    struct statvfs disk {};
+    struct statvfs disk{};
     if (statvfs(".", &disk) != 0)
         return 0;
     return capped(std::uint64_t{disk.f_bavail} * disk.f_frsize / 1024);

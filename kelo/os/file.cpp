@@ -29,7 +29,7 @@ const char* stdio_mode(FileMode mode)
 
 void copy_access_rights(const std::string& from, const std::string& to)
 {
-    struct stat status {};
+    struct stat status{};
     if (stat(from.c_str(), &status) == 0)
         chmod(to.c_str(), status.st_mode & ACCESSPERMS);
 }
@@ -43,7 +43,7 @@ void File::Closer::operator()(std::FILE* stream) const
 
 File::File(std::string_view path, FileMode mode) : stream_(std::fopen(system_path(path).c_str(), stdio_mode(mode)))
 {
-    struct stat status {};
+    struct stat status{};
     if (stream_ && fstat(fileno(stream_.get()), &status) == 0 && S_ISDIR(status.st_mode)) {
         stream_.reset();
         errno = EISDIR;
@@ -87,7 +87,7 @@ std::uint32_t File::tell() const
 
 std::uint32_t File::size()
 {
-    struct stat status {};
+    struct stat status{};
     if (!flush() || fstat(fileno(stream_.get()), &status) != 0)
         return 0;
     return static_cast<std::uint32_t>(status.st_size);

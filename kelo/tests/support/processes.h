@@ -1,5 +1,6 @@
 // Cooperative processes in a unit test. The test body is the process "TEST". A timekeeper beside it runs the timers
-// and the select step, and moves the test clock on only while the body is blocked, so the body may itself sleep or wait.
+// and the select step, and moves the test clock on only while the body is blocked, so the body may itself sleep or
+// wait.
 #pragma once
 
 #include "runtime/process.h"
