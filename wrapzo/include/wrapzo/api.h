@@ -1,10 +1,14 @@
-// What the Windows headers of the library share: linkage and the handle types.
+// What the headers of the library share: linkage and the handle types.
 //
 // Functions are exported under their plain names. They are stdcall, except that those taking "..." are cdecl.
 // Texts are in the system's ANSI code page; a size called "chars" counts bytes and includes the terminator.
 #pragma once
 
 #include "wrapzo/result.h"
+
+#ifndef _WIN32
+#define WINAPI
+#endif
 
 #ifdef __cplusplus
 #define BV_BEGIN_DECLS extern "C" {
