@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <limits>
 #include <sys/stat.h>
@@ -28,7 +29,8 @@ std::optional<FileStatus> file_status(std::string_view path)
     struct stat status{};
     if (stat(system_path(path).c_str(), &status) != 0)
         return std::nullopt;
-    return FileStatus{S_ISDIR(status.st_mode), static_cast<UnixTime>(status.st_mtime), capped(status.st_size)};
+    return FileStatus{S_ISDIR(status.st_mode), S_ISREG(status.st_mode), static_cast<UnixTime>(status.st_mtime),
+                      capped(status.st_size)};
 }
 
 bool file_remove(std::string_view path)
@@ -67,6 +69,14 @@ std::string cwd_get()
 {
     std::array<char, PATH_MAX> path{};
     return getcwd(path.data(), path.size()) ? path.data() : "";
+}
+
+std::optional<std::string> real_path(std::string_view path)
+{
+    std::array<char, PATH_MAX> resolved{};
+    if (!realpath(system_path(path).c_str(), resolved.data()))
+        return std::nullopt;
+    return resolved.data();
 }
 
 std::uint32_t diskfree_kb()

@@ -13,6 +13,7 @@ namespace kelo {
 
 struct FileStatus {
     bool directory;
+    bool regular; // neither a directory nor a device, pipe or socket
     UnixTime modified;
     std::uint32_t size;
 };
@@ -37,6 +38,9 @@ std::vector<std::string> dir_names(std::string_view path);
 
 // The absolute path of the working directory; empty when it is unknown.
 std::string cwd_get();
+
+// The absolute path of an existing file, without symbolic links, "." or "..".
+std::optional<std::string> real_path(std::string_view path);
 
 // Free space on the working directory's file system, in KB.
 std::uint32_t diskfree_kb();

@@ -64,6 +64,10 @@ std::string drv_key(const dev_entry& device, std::string_view name);
 // The driver with that key, in any case; null when there is none.
 const drv_entry* drv_find(std::string_view key);
 
+// Runs the driver's attach for a free device and notes the instance, or tells the user that it failed. The caller holds
+// the table lock.
+bool dev_attach(dev_entry& device, const drv_entry& driver, AttachRequest request);
+
 // For a program that wants a device to itself: the named device, or null after telling the user that it does not exist
 // or is in use.
 dev_entry* dev_find_free(std::string_view name);

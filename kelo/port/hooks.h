@@ -2,6 +2,7 @@
 #pragma once
 
 #include "runtime/buffer.h"
+#include "runtime/ip_addr.h"
 
 #include <optional>
 #include <string_view>
@@ -27,9 +28,9 @@ struct PortHooks {
     // Takes an IP datagram from the SLIP driver on the named device. It may wait for buffers.
     void (*slip_input)(ByteView datagram, std::string_view device) = [](ByteView, std::string_view) {};
 
-    // The IPv4 address of a host, first octet in the high byte. It may wait for a name server.
-    std::optional<std::uint32_t> (*resolve_host)(std::string_view name) = [](std::string_view) {
-        return std::optional<std::uint32_t>();
+    // The address of a host that is given by name. It may wait for a name server.
+    std::optional<ip_addr> (*resolve_host)(std::string_view name) = [](std::string_view) {
+        return std::optional<ip_addr>();
     };
 };
 

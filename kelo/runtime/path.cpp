@@ -23,4 +23,11 @@ std::string path_setext(std::string_view path, std::string_view extension)
     return result.append(extension);
 }
 
+bool path_is_inside(std::string_view path, std::string_view directory)
+{
+    if (directory.empty() || !path.starts_with(directory))
+        return false;
+    return path.size() == directory.size() || directory.ends_with('/') || path[directory.size()] == '/';
+}
+
 } // namespace kelo

@@ -17,4 +17,7 @@ std::string_view path_ext(std::string_view path);
 // `path` with `extension` in place of its own, or added after a '.'.
 std::string path_setext(std::string_view path, std::string_view extension);
 
+// Whether `path` is `directory` or lies below it. Both are absolute, without symbolic links, "." or "..".
+bool path_is_inside(std::string_view path, std::string_view directory);
+
 } // namespace kelo
