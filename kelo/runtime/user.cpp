@@ -2,6 +2,7 @@
 
 #include "runtime/console.h"
 #include "runtime/process.h"
+#include "runtime/text.h"
 
 #include <utility>
 
@@ -51,10 +52,15 @@ bool user_is_sysop()
     return !user || user->sysop;
 }
 
-// The text drops blanks wherever they stand, so the address itself is asked.
+bool is_plain_call(std::string_view calltext)
+{
+    return !calltext.empty() && calltext.size() <= ax25_call_length &&
+           std::ranges::all_of(calltext, [](char c) { return is_letter(c) || is_digit(c); });
+}
+
 bool has_plain_call(const User& user)
 {
-    return ax25_is_alphanumeric(user.call);
+    return is_plain_call(user.calltext);
 }
 
 const char* user_activity(const char* activity)

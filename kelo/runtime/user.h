@@ -36,6 +36,7 @@ User* current_user();
 bool user_is_sysop();
 
 // True when the call is one to six letters and digits. Only such a call may become part of a path or a shell line.
+bool is_plain_call(std::string_view calltext);
 bool has_plain_call(const User& user);
 
 // Sets what the user lists show for the current user and returns the former text ("?" without a user). Null only asks.
