@@ -28,6 +28,9 @@ l7_handle* l7_alloc();
 // Counts a free handle as in use and keeps others off it while a layer, which may wait, sets up its connection.
 void l7_claim(l7_handle& handle);
 
+// Moves a connection to the free handle `to`, leaving `from` free.
+void l7_transfer(l7_handle& from, l7_handle& to);
+
 // Makes a claimed or bound handle free again.
 void l7_release(l7_handle& handle);
 

@@ -44,11 +44,9 @@ struct NetromHooks {
 constexpr int flexnet_unreachable = 5000;
 constexpr int flexnet_unknown = 20000;
 
+// Which calls are the node's own is asked of `l2_hooks.is_my_call`.
 struct FlexnetHooks {
     int (*fdest_time)(const ax25_addr& call) = [](const ax25_addr&) { return flexnet_unknown; };
-
-    // True for the node's call with any SSID of its range.
-    bool (*fdest_ismycall)(const ax25_addr& call) = [](const ax25_addr& call) { return ax25_cmp(call, l7_nodecall()); };
 
     // True when a connect request to `call` is to be passed on: it is a proxy local, or one of the node's calls that
     // has an entry in the link table.

@@ -6,13 +6,10 @@
 
 namespace kelo {
 
-// The kind of the indication that `user_recv` makes when the inactivity limit has passed.
-constexpr std::uint8_t timeout_indication_kind = '9';
-
 // What `user_printf` and `user_getc` do for a `user_session`.
 extern const UserIo session_io;
 
-// Waits for the next frame or indication, or gives the time-out indication. With a session, a pending notice is shown
+// Waits for the next frame or indication, or gives `Indication::timeout`. With a session, a pending notice is shown
 // and gives a frame that holds one CR.
 OwnedBuffer user_recv(l7_handle* handle, user_session* session);
 

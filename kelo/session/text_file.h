@@ -1,6 +1,7 @@
 // Sends the operator's text files to the current user.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace kelo {
@@ -14,6 +15,9 @@ bool txt_send_plain(std::string_view path);
 
 // Prints the macro '%' `letter`; one that is unknown, or any without a user, is printed as it stands.
 void txt_macro(char letter);
+
+// "KELO/platform V1.39", the text of the macro "%v".
+std::string node_version_line();
 
 // Prints a prompt with its escapes and macros expanded.
 void txt_send_prompt(std::string_view prompt);

@@ -49,6 +49,9 @@ user_session* user_in_slot(unsigned slot);
 // Makes the running process the server of a new user. Null, with the reason logged, when the table is full.
 user_session* user_new(l7_handle* handle);
 
+// Gives the user, and its process, the name of `call`.
+void user_set_call(user_session& session, const ax25_addr& call);
+
 // Removes the user with whatever input and output is pending. Returns the number of users left.
 unsigned user_free(user_session& session);
 

@@ -1,0 +1,21 @@
+#include "mailbox/scratch_files.h"
+
+#include "os/directory.h"
+#include "runtime/file_search.h"
+#include "runtime/format.h"
+
+namespace kelo {
+
+std::string mbx_tmpname()
+{
+    static std::uint16_t counter = 0;
+    return formatted("%04.4X.TMP", counter++);
+}
+
+void file_remove_all(std::string_view pattern)
+{
+    for (const find_result& match : findall(pattern))
+        file_remove(match.path);
+}
+
+} // namespace kelo
