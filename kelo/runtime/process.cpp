@@ -213,9 +213,10 @@ pcb* proc_current()
     return current;
 }
 
-std::size_t proc_stack_left()
+std::size_t proc_stack_left(const pcb& process)
 {
-    const std::ptrdiff_t left = static_cast<std::byte*>(__builtin_frame_address(0)) - current->stack.base;
+    void* const top = &process == current ? __builtin_frame_address(0) : process.context.stack_pointer;
+    const std::ptrdiff_t left = static_cast<std::byte*>(top) - process.stack.base;
     return static_cast<std::size_t>(std::max<std::ptrdiff_t>(left, 0));
 }
 

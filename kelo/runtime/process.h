@@ -76,8 +76,8 @@ void proc_start(pcb& block, std::string_view name, void (*entry)(), std::size_t 
 // The running process; never null.
 pcb* proc_current();
 
-// Bytes of stack that the running process has left at this moment.
-std::size_t proc_stack_left();
+// Bytes of stack that a process has left at this moment.
+std::size_t proc_stack_left(const pcb& process = *proc_current());
 
 // Wakes `process`, which then runs next, or counts the trigger if it is awake. Null is ignored.
 void proc_trigger(pcb* process);

@@ -1,0 +1,25 @@
+#include "main/daemon_table.h"
+
+#include "daemons/shell.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kelo {
+namespace {
+
+// Name, entry, whether it may run several times at once, description.
+constexpr auto daemons = std::to_array<daemon_row>({
+    {"shell", xcmd_shell, false, "execute program with sh"},
+});
+
+static_assert(std::ranges::is_sorted(daemons, {}, &daemon_row::name));
+
+} // namespace
+
+std::span<const daemon_row> daemon_table()
+{
+    return daemons;
+}
+
+} // namespace kelo

@@ -1,0 +1,96 @@
+#include "main/startup.h"
+
+#include "command/bootpara.h"
+#include "command/node_config.h"
+#include "command/node_exit.h"
+#include "command/script.h"
+#include "command/system_info.h"
+#include "main/wiring.h"
+#include "os/clock.h"
+#include "os/program.h"
+#include "runtime/buffer.h"
+#include "runtime/descriptor_io.h"
+#include "runtime/log.h"
+#include "runtime/process.h"
+#include "runtime/timer.h"
+
+namespace kelo {
+namespace {
+
+constexpr std::size_t system_stacks = 40;
+constexpr unsigned min_buffers = 35;
+constexpr std::size_t small_stack = 1024;
+constexpr std::uint32_t report_delay_s = 3600;
+
+[[noreturn]] void end_normally()
+{
+    netlog("!*** Normal end of KELO");
+    node_exit();
+}
+
+// Stands in for HDLC while the node boots, so that the boot script can sleep and wait for input.
+void keep_time_while_booting()
+{
+    while (proc_timekeeper() == proc_current()) {
+        timer_run();
+        os_poll();
+    }
+}
+
+// Tells the report node of the start, once the routes to it have had time to settle.
+void msg_proc()
+{
+    proc_sleep(report_delay_s * 1000);
+    const sysinfo_rec& info = sysinfo();
+    netlog(">%s KELO V%d.%02d at %t", info.platform, info.node.whole(), info.node.fraction(),
+           os_time() - report_delay_s);
+}
+
+void start_runtime(const bootpara& sizes)
+{
+    if (!stack_pool_build(sizes.users + system_stacks))
+        os_fail("stack pool");
+    buf_init(min_buffers, sizes.buffer);
+    const sysinfo_rec& info = sysinfo();
+    netlog("!*** Starting KELO V%d.%02d (%s %s)", info.node.whole(), info.node.fraction(), info.build_date,
+           info.build_time);
+    proc_set_timekeeper(proc_new("BOOT", keep_time_while_booting, small_stack));
+}
+
+void start_link_layer(const bootpara& /*sizes*/) {}
+
+// In this order: mailbox, user table, Ghostbuster, layer 4, connection handles, NetROM, FlexNet, statistics.
+void start_upper_layers(const bootpara& /*sizes*/)
+{
+    ghostbuster_start();
+    cfg_load();
+}
+
+// From here on the ports are heard.
+void go_on_air() {}
+
+void save_state()
+{
+    cfg_save();
+}
+
+} // namespace
+
+void node_start(std::string_view boot_script)
+{
+    wire_layers();
+    const bootpara& sizes = bootpara_load();
+    start_runtime(sizes);
+    start_link_layer(sizes);
+    start_upper_layers(sizes);
+
+    cmd_execute(boot_script);
+    go_on_air();
+    cmd_execute("AUTOEXEC");
+    proc_new("MSG", msg_proc, small_stack);
+
+    save_state();
+    end_normally();
+}
+
+} // namespace kelo

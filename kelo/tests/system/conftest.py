@@ -1,0 +1,29 @@
+"""The fixtures of the node's system tests."""
+
+import contextlib
+
+import pytest
+
+from node import Node
+
+
+@pytest.fixture
+def start_node(processes, tmp_path):
+    """start_node(name="node", wait=True, **options of Node) runs a node in the folder `name` and waits for its banner.
+
+    A second start under the same name finds the files of the first. A crash fails the test when it is over.
+    """
+    with contextlib.ExitStack() as nodes:
+        def start(name="node", wait=True, **options):
+            node = nodes.enter_context(contextlib.closing(Node(processes, tmp_path / name, **options)))
+            if wait:
+                node.wait_until_up()
+            return node
+
+        yield start
+
+
+@pytest.fixture(params=["sanitised", "mips"])
+def build(request):
+    """Runs a test on the host and on MIPS: start_node(build=build)."""
+    return request.param
