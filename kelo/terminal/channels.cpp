@@ -1,0 +1,86 @@
+#include "terminal/channels.h"
+
+#include "ax25/frame.h"
+#include "ax25/link_table.h"
+#include "ax25/tnc_config.h"
+#include "command/node_config.h"
+#include "runtime/process.h"
+#include "session/ax25_endpoint.h"
+
+#include <algorithm>
+
+namespace kelo {
+namespace {
+
+constexpr unsigned typed_text_reserve = 10;
+
+bool answers_to(const term_channel& channel, const ax25_addr& call)
+{
+    return channel.number != 0 && ax25_cmp(channel.mycall, call);
+}
+
+} // namespace
+
+void term_channels_init(size_t count)
+{
+    term_state.process = proc_current();
+    term_state.current = 1;
+    term_state.channels.clear();
+    for (size_t number = 0; number < count; ++number)
+        term_state.channels.push_back({{}, node_config.terminal_call, static_cast<uint8_t>(number)});
+    term_state.channels[0].handle = {&ax25_methods, &l2_unproto()};
+}
+
+l7_stat channel_status(term_channel& channel)
+{
+    return channel.connected() ? l7_status(channel.handle) : l7_stat{};
+}
+
+bool channel_has_input(term_channel& channel)
+{
+    return channel_status(channel).rxwaiting > 0;
+}
+
+bool channel_send(term_channel& channel, std::string_view text)
+{
+    buffer* frame = sgetbuf(typed_text_reserve);
+    if (!frame)
+        return false;
+    frame->address_length = default_data_offset;
+    frame->pid() = pid_text;
+    ByteWriter info(frame->info_area());
+    info.text(text.substr(0, max_info_length));
+    frame->length = static_cast<uint16_t>(info.size());
+    if (l7_send(channel.handle, frame))
+        return true;
+    freebuf(frame);
+    return false;
+}
+
+void term_idle()
+{
+    // An incoming connection is handed over without an owner.
+    for (term_channel& channel : term_state.channels)
+        if (channel.connected() && !l7_owner(channel.handle))
+            l7_setowner(channel.handle, term_state.process);
+    proc_await();
+}
+
+bool is_termcall(const ax25_addr& call)
+{
+    const auto has_call = [&](const term_channel& channel) { return answers_to(channel, call); };
+    return tnc_options.termcon && std::ranges::any_of(term_state.channels, has_call);
+}
+
+l7_handle* term_find_channel(const ax25_addr& call)
+{
+    for (term_channel& channel : term_state.channels) {
+        if (answers_to(channel, call) && !channel.connected()) {
+            proc_trigger(term_state.process);
+            return &channel.handle;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace kelo

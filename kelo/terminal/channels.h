@@ -1,0 +1,73 @@
+// The terminal's channels and the state of its line. Channel 0 is the monitor and unproto channel; each of the others
+// holds one connection.
+#pragma once
+
+#include "runtime/callsign.h"
+#include "session/connection.h"
+
+#include <vector>
+
+namespace kelo {
+
+struct term_channel {
+    l7_handle handle;
+    ax25_addr mycall;
+    uint8_t number = 0;
+
+    bool connected() const { return !handle.is_free(); }
+};
+
+enum class HostMode : uint8_t {
+    off,        // the terminal dialogue
+    polled,     // a host program asks
+    announcing, // as `polled`, but the node also says which channel is worth asking
+};
+
+struct TerminalState {
+    std::vector<term_channel> channels;
+    pcb* process = nullptr;
+    size_t current = 1;
+    HostMode hostmode = HostMode::off;
+    bool running = false;
+    bool off = false; // set by `term 0`
+};
+
+inline TerminalState term_state;
+
+inline bool in_host_mode()
+{
+    return term_state.hostmode != HostMode::off;
+}
+
+// What the terminal needs from the program around it.
+struct TerminalServices {
+    void (*banner)() = [] {};
+    void (*node_exit)(std::string_view follow_up) = [](std::string_view) {};
+    size_t (*slip_mtu)() = [] { return size_t{8192}; };
+};
+
+inline TerminalServices term_services;
+
+// Makes `count` channels, at least two, for the calling process, and binds channel 0 to the unproto link.
+void term_channels_init(size_t count);
+
+// The status of the channel's connection; all zero without one.
+l7_stat channel_status(term_channel& channel);
+
+// Whether frames or indications wait on the channel.
+bool channel_has_input(term_channel& channel);
+
+// Sends up to 256 bytes as one frame. False when buffers are short or the connection refuses it. Without a connection
+// the text is dropped and counts as sent.
+bool channel_send(term_channel& channel, std::string_view text);
+
+// Sleeps until something may have come: a typed byte (after con_peek), a monitored frame, or input on any channel.
+void term_idle();
+
+// Whether connects to the terminal are allowed and one of its channels has this call.
+bool is_termcall(const ax25_addr& call);
+
+// The handle of the first channel that has this call and no connection, for an incoming connection; or null.
+l7_handle* term_find_channel(const ax25_addr& call);
+
+} // namespace kelo

@@ -1,0 +1,55 @@
+#include "terminal/tnc_request.h"
+
+#include "port/port.h"
+#include "runtime/format.h"
+#include "runtime/text.h"
+#include "terminal/answers.h"
+
+namespace kelo {
+
+std::optional<int32_t> tnc_leading_number(std::string_view word)
+{
+    const size_t first_digit = is_plusminus(word) ? 1 : 0;
+    if (first_digit >= word.size() || !is_digit(word[first_digit]))
+        return std::nullopt;
+    return leading_number(word);
+}
+
+std::optional<int32_t> tnc_num(int32_t current, int32_t minimum, int32_t maximum, std::string_view word)
+{
+    const std::optional<int32_t> value = tnc_leading_number(word);
+    if (!value || *value < minimum || *value > maximum) {
+        tnc_show(current, word);
+        return std::nullopt;
+    }
+    tnc_ok();
+    return value;
+}
+
+void tnc_show(int32_t value, std::string_view word)
+{
+    if (word.empty())
+        tnc_reply(formatted("%ld", value));
+    else
+        tnc_error(TncError::invalid_value, word);
+}
+
+int tnc_portarg(term_channel& channel, std::string_view& word)
+{
+    const size_t colon = word.find(':');
+    const auto port = colon == std::string_view::npos ? std::nullopt : parse_number(word.substr(0, colon));
+    if (!port || *port < 0 || *port >= port_count)
+        return l7_port(channel.handle);
+    word.remove_prefix(colon + 1);
+    return static_cast<int>(*port);
+}
+
+void tnc_callist(calllist& list, std::span<const std::string_view> words, std::string_view file)
+{
+    if (words.empty() || !is_plusminus(words.front()))
+        return;
+    list = calllist_make(words);
+    calllist_save(list, file);
+}
+
+} // namespace kelo
