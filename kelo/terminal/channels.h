@@ -39,15 +39,6 @@ inline bool in_host_mode()
     return term_state.hostmode != HostMode::off;
 }
 
-// What the terminal needs from the program around it.
-struct TerminalServices {
-    void (*banner)() = [] {};
-    void (*node_exit)(std::string_view follow_up) = [](std::string_view) {};
-    size_t (*slip_mtu)() = [] { return size_t{8192}; };
-};
-
-inline TerminalServices term_services;
-
 // Makes `count` channels, at least two, for the calling process, and binds channel 0 to the unproto link.
 void term_channels_init(size_t count);
 

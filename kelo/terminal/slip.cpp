@@ -5,7 +5,6 @@
 #include "runtime/chain.h"
 #include "runtime/process.h"
 #include "runtime/terminal_io.h"
-#include "terminal/channels.h"
 
 #include <optional>
 #include <vector>
@@ -64,7 +63,7 @@ std::vector<uint8_t> read_datagram(size_t mtu)
 
 void termslip_rx()
 {
-    const std::vector<uint8_t> datagram = read_datagram(term_services.slip_mtu());
+    const std::vector<uint8_t> datagram = read_datagram(termslip_mtu());
     const size_t segments = datagram.size() / first_piece_room + 1;
     if (datagram.size() >= min_datagram_size && buf_avail() >= usual_reserve + segments)
         port_hooks.slip_input(datagram, "");

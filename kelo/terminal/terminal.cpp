@@ -7,6 +7,7 @@
 #include "runtime/text.h"
 #include "runtime/user.h"
 #include "terminal/answers.h"
+#include "terminal/banner.h"
 #include "terminal/channels.h"
 #include "terminal/host_mode.h"
 #include "terminal/line_editor.h"
@@ -68,7 +69,7 @@ void read_command()
     case LineEnd::entered:
         tnc_cmd(current_channel(), line.text);
         if (in_host_mode())
-            term_services.banner();
+            banner();
         break;
     }
 }
@@ -98,7 +99,7 @@ void pause_while_off()
 void greet()
 {
     tmon_listen(true);
-    term_services.banner();
+    banner();
     while (tmon_due())
         tmon_poll();
     tmon_listen(tnc_options.monitor != 0);

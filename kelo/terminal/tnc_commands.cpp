@@ -1,8 +1,9 @@
 #include "terminal/tnc_commands.h"
 
 #include "ax25/tnc_config.h"
-#include "command/bootpara.h"
 #include "command/interpreter.h"
+#include "command/node_exit.h"
+#include "command/system_info.h"
 #include "os/directory.h"
 #include "runtime/sorting.h"
 #include "runtime/text.h"
@@ -80,7 +81,7 @@ void parameters(const TncRequest& request)
 
 void version(const TncRequest&)
 {
-    tnc_reply(formatted("VELOXA %d", sysinfo().firmware_version));
+    tnc_reply(formatted("VELOXA %d", sysinfo().firmware.hundredths));
 }
 
 void free_buffers(const TncRequest& request)
@@ -91,7 +92,7 @@ void free_buffers(const TncRequest& request)
 void to_kiss(const TncRequest&)
 {
     tnc_ok();
-    term_services.node_exit("tokiss -");
+    node_exit("tokiss -");
 }
 
 void nothing(const TncRequest&)
