@@ -83,6 +83,9 @@ uint8_t frame_class(const buffer& frame);
 // Whether the sender marks itself as a DAMA master.
 bool from_dama_master(const ax25_path& path);
 
+// Whether the last digipeater has yet to repeat the frame.
+bool has_digipeaters_ahead(const ax25_path& path);
+
 // Whether the frame is addressed to one of the node's calls and has passed all its digipeaters.
 bool l2_forus(const buffer& frame);
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "runtime/buffer.h"
+#include "runtime/callsign.h"
 
 #include <string>
 
@@ -12,6 +13,9 @@ struct HeaderStyle {
     bool length = false; // of the information
     bool time = false;
 };
+
+// " A* B": each digipeater behind a blank, with a star when it has repeated the frame.
+std::string digipeaters_text(const ax25_path& path);
 
 // "fm A to B via C* ctl I01^ pid F0", without a line end, for a classified frame.
 std::string mon_header_text(const buffer& frame, HeaderStyle style);

@@ -19,6 +19,14 @@ void l2_status_init();
 // Two lines of a connection's duration, quality and throughput.
 void link_statlines(const link_stats& stats);
 
+// The arguments "[+] [call] [+]" of a listing of connections.
+struct ListingFilter {
+    bool details = false;
+    std::optional<ax25_addr> call;
+};
+
+ListingFilter parse_listing_filter(std::string_view arguments);
+
 // `saps 2 [+] [call] [+]`: the links in use, or those of one call; '+' adds the details.
 void l2_linklist(std::string_view arguments);
 

@@ -1,7 +1,8 @@
 #include "runtime/callsign.h"
 
+#include "runtime/text.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace kelo {
 namespace {
@@ -9,11 +10,6 @@ namespace {
 constexpr std::uint8_t shifted(char character)
 {
     return static_cast<std::uint8_t>(character << 1);
-}
-
-bool is_space(char character)
-{
-    return std::isspace(static_cast<unsigned char>(character)) != 0;
 }
 
 void append(CallText& text, char character)
@@ -26,7 +22,7 @@ int leading_ssid(std::string_view text)
 {
     int ssid = 0;
     for (const char character : text.substr(0, 2)) {
-        if (character < '0' || character > '9')
+        if (!is_digit(character))
             break;
         ssid = 10 * ssid + (character - '0');
     }
@@ -77,15 +73,13 @@ CallText ax25_ntoa(const ax25_addr& address)
 
 ax25_addr ax25_aton(std::string_view text)
 {
-    while (!text.empty() && is_space(text.front()))
-        text.remove_prefix(1);
-
+    text = skipwhite(text);
     ax25_addr address{.ssid_byte = ssid_reserved};
     address.call.fill(ax25_fill);
     for (std::uint8_t& byte : address.call) {
-        if (text.empty() || text.front() == '\0' || text.front() == '-' || is_space(text.front()))
+        if (text.empty() || text.front() == '\0' || text.front() == '-' || is_white(text.front()))
             break;
-        byte = shifted(static_cast<char>(std::toupper(static_cast<unsigned char>(text.front()))));
+        byte = shifted(to_upper(text.front()));
         text.remove_prefix(1);
     }
     if (text.starts_with('-'))
@@ -118,7 +112,8 @@ bool ax25_valid(const ax25_addr& address)
 bool ax25_is_alphanumeric(const ax25_addr& address)
 {
     const auto& call = address.call;
-    const auto fill = std::ranges::find_if_not(call, [](std::uint8_t byte) { return std::isalnum(byte >> 1) != 0; });
+    const auto fill =
+        std::ranges::find_if_not(call, [](std::uint8_t byte) { return is_letter(byte >> 1) || is_digit(byte >> 1); });
     return fill != call.begin() && std::all_of(fill, call.end(), [](std::uint8_t byte) { return byte == ax25_fill; });
 }
 
@@ -127,6 +122,13 @@ ax25_addr ax25_read_addr(std::span<const std::uint8_t, ax25_addr_size> bytes)
     ax25_addr address{.ssid_byte = bytes.back()};
     std::ranges::copy(bytes.first<ax25_call_length>(), address.call.begin());
     return address;
+}
+
+ax25_addr ax25_take_addr(ByteReader& reader)
+{
+    std::array<std::uint8_t, ax25_addr_size> bytes;
+    reader.copy_to(bytes);
+    return ax25_read_addr(bytes);
 }
 
 std::array<std::uint8_t, ax25_addr_size> ax25_addr_bytes(const ax25_addr& address)

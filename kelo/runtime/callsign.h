@@ -2,6 +2,8 @@
 // Nothing here allocates.
 #pragma once
 
+#include "runtime/bytes.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -90,6 +92,9 @@ bool ax25_is_alphanumeric(const ax25_addr& address);
 
 // The address in the first seven of `bytes`, with all its bits.
 ax25_addr ax25_read_addr(std::span<const std::uint8_t, ax25_addr_size> bytes);
+
+// The next seven bytes of `reader` as an address, with all its bits.
+ax25_addr ax25_take_addr(ByteReader& reader);
 
 // The seven bytes of an address.
 std::array<std::uint8_t, ax25_addr_size> ax25_addr_bytes(const ax25_addr& address);
