@@ -1,5 +1,6 @@
 #include "main/daemon_table.h"
 
+#include "daemons/cu.h"
 #include "daemons/shell.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@ namespace {
 
 // Name, entry, whether it may run several times at once, description.
 constexpr auto daemons = std::to_array<daemon_row>({
+    {"cu", xcmd_cu, false, "cu - remote RS232 terminal"},
     {"shell", xcmd_shell, false, "execute program with sh"},
 });
 

@@ -1,5 +1,11 @@
 #include "main/node_commands.h"
 
+#include "ax25/dama.h"
+#include "ax25/heard_list.h"
+#include "ax25/monitor.h"
+#include "ax25/port_settings.h"
+#include "ax25/status.h"
+#include "ax25/tnc_config.h"
 #include "command/bootpara.h"
 #include "command/help.h"
 #include "command/machine_commands.h"
@@ -9,8 +15,17 @@
 #include "command/script.h"
 #include "command/subcommand.h"
 #include "command/system_info.h"
+#include "daemons/statistics.h"
+#include "main/identity.h"
+#include "port/attach.h"
 #include "port/port.h"
 #include "runtime/user.h"
+#include "session/ax25_endpoint.h"
+#include "session/box_session.h"
+#include "session/log_command.h"
+#include "session/session_commands.h"
+#include "session/user_list.h"
+#include "terminal/terminal.h"
 
 #include <array>
 
@@ -33,23 +48,56 @@ void cmd_version(std::string_view)
     print_version_page(port_count);
 }
 
+void saps_hardware(std::string_view arguments)
+{
+    attach_list(arguments.starts_with('+'));
+}
+
+constexpr auto disc_commands = std::to_array<subcmd_row>({
+    {"2", l2sap_disc, "disc layer 2 connection"},
+});
+
 constexpr auto param_commands = std::to_array<subcmd_row>({
     {"boot", bootpara_cmd, "NetROM boot parameters"},
+    {"tnc", cmd_param_tnc, "TNC parameters"},
     {"trans", cmd_param_trans, "L4 - transport layer parameters"},
+});
+
+constexpr auto saps_commands = std::to_array<subcmd_row>({
+    {"1", saps_hardware, "Hardware Layer Info"},
+    {"2", l2_linklist, "Link Layer Info"},
 });
 
 // The first row that a word abbreviates takes it, and `help` lists them in this order.
 constexpr auto commands = std::to_array<cmd_row>({
+    {"attach", 2, cmd_attach, "!attach driver"},
+    {"bbs", 1, cmd_bbs, "Mailbox"},
+    {"dama", 4, dama_cmd, "DAMA users and priorities"},
+    {"detach", 3, cmd_detach, "!detach driver"},
+    {"disc", 3, dispatch<disc_commands>, "!disconnect L2 or L4 channel"},
     {"echo", 4, cmd_echo, "echo text"},
     {"execute", 4, cmd_execute, "!execute script file"},
+    {"exit", 4, cmd_quit, "quit box"},
     {"help", 1, cmd_help, "help"},
+    {"log", 3, cmd_log, "!print Log Messages"},
+    {"mheard", 2, cmd_mheard, "Heard-List"},
+    {"monitor", 2, mon_cmd, "!monitor AX.25 ports"},
+    {"my", 2, cmd_my, "!set my call and alias"},
+    {"news", 2, news_show, "news"},
+    {"null", 4, cmd_null, "null device for tests"},
     {"param", 2, dispatch<param_commands>, "!various parameters"},
+    {"port", 1, cmd_port, "port parameters"},
     {"prgexit", 7, cmd_prgexit, "!exits KELO"},
     {"ps", 2, cmd_ps, "processes"},
+    {"quit", 1, cmd_quit, "quit box"},
     {"reset", 5, cmd_reset, "!Reboot system"},
+    {"saps", 2, dispatch<saps_commands>, "SAPs"},
     {"start", 5, cmd_start, "!start background processes"},
+    {"stati", 1, cmd_stati, "statistics"},
     {"stop", 4, cmd_stop, "!stop process"},
+    {"term", 4, cmd_term, "!switches terminal on and off"},
     {"time", 4, cmd_time, "!set date and time"},
+    {"user", 1, cmd_user, "shows users"},
     {"version", 1, cmd_version, "software version"},
 });
 

@@ -1,10 +1,15 @@
 #include "main/startup.h"
 
+#include "ax25/dama.h"
+#include "ax25/hdlc.h"
+#include "ax25/port_record.h"
+#include "ax25/tnc_config.h"
 #include "command/bootpara.h"
 #include "command/node_config.h"
 #include "command/node_exit.h"
 #include "command/script.h"
 #include "command/system_info.h"
+#include "daemons/statistics.h"
 #include "main/wiring.h"
 #include "os/clock.h"
 #include "os/program.h"
@@ -13,6 +18,10 @@
 #include "runtime/log.h"
 #include "runtime/process.h"
 #include "runtime/timer.h"
+#include "session/handle_pool.h"
+#include "session/session_io.h"
+#include "session/user_table.h"
+#include "terminal/terminal.h"
 
 namespace kelo {
 namespace {
@@ -20,6 +29,8 @@ namespace {
 constexpr std::size_t system_stacks = 40;
 constexpr unsigned min_buffers = 35;
 constexpr std::size_t small_stack = 1024;
+constexpr std::size_t hdlc_stack = 800;
+constexpr std::size_t session_timer_stack = 600;
 constexpr std::uint32_t report_delay_s = 3600;
 
 [[noreturn]] void end_normally()
@@ -57,17 +68,34 @@ void start_runtime(const bootpara& sizes)
     proc_set_timekeeper(proc_new("BOOT", keep_time_while_booting, small_stack));
 }
 
-void start_link_layer(const bootpara& /*sizes*/) {}
+void start_link_layer(const bootpara& sizes)
+{
+    l2_portinit();
+    l2_init(sizes.l2sap + 1, sizes.heard);
+    dama_init();
+    if (defcfg_load() == ConfigLoad::bad_header)
+        end_normally();
+}
 
 // In this order: mailbox, user table, Ghostbuster, layer 4, connection handles, NetROM, FlexNet, statistics.
-void start_upper_layers(const bootpara& /*sizes*/)
+void start_upper_layers(const bootpara& sizes)
 {
+    users_init(sizes.users);
     ghostbuster_start();
+    l7_init(sizes.connection_handles());
+    stat_init();
     cfg_load();
 }
 
 // From here on the ports are heard.
-void go_on_air() {}
+void go_on_air()
+{
+    static pcb hdlc;
+    static pcb session_timer;
+    proc_start(hdlc, "HDLC", l2_main, hdlc_stack);
+    proc_set_timekeeper(&hdlc);
+    proc_start(session_timer, "TIMER", user_timer, session_timer_stack);
+}
 
 void save_state()
 {
@@ -88,6 +116,7 @@ void node_start(std::string_view boot_script)
     go_on_air();
     cmd_execute("AUTOEXEC");
     proc_new("MSG", msg_proc, small_stack);
+    term_main(sizes.term + 1);
 
     save_state();
     end_normally();

@@ -1,9 +1,22 @@
 #include "main/wiring.h"
 
+#include "ax25/dama.h"
+#include "ax25/frame.h"
+#include "ax25/hooks.h"
+#include "ax25/port_record.h"
+#include "ax25/tnc_config.h"
 #include "command/external.h"
 #include "command/interpreter.h"
+#include "command/node_exit.h"
 #include "main/daemon_table.h"
 #include "main/node_commands.h"
+#include "port/attach.h"
+#include "port/hooks.h"
+#include "session/connect_request.h"
+#include "session/digipeater.h"
+#include "session/hooks.h"
+#include "session/text_file.h"
+#include "terminal/channels.h"
 
 namespace kelo {
 namespace {
@@ -11,7 +24,31 @@ namespace {
 void wire_commands()
 {
     command_hooks.node_commands = node_commands();
+    command_hooks.send_text = txt_send;
+    exit_hooks.detach_devices = dev_detachall;
     xcmd_init(daemon_table());
+}
+
+void wire_ports()
+{
+    port_hooks.dama_queue = dama_queue;
+    port_hooks.frame_sent = l2_count_sent;
+    port_hooks.classify = [](buffer& frame) { l2_classify(frame); };
+    port_hooks.damaslave_allowed = [] { return tnc_options.dama_slave != 0; };
+    port_hooks.reload_config = [] { defcfg_load(); };
+}
+
+void wire_link_layer()
+{
+    l2_hooks.via = l2crq_via;
+    l2_hooks.digipeat = l2crq_digipeat;
+    l2_hooks.connect_request = l2crq_sabm;
+}
+
+void wire_sessions()
+{
+    terminal_hooks.is_termcall = is_termcall;
+    terminal_hooks.term_find_channel = term_find_channel;
 }
 
 } // namespace
@@ -19,6 +56,9 @@ void wire_commands()
 void wire_layers()
 {
     wire_commands();
+    wire_ports();
+    wire_link_layer();
+    wire_sessions();
 }
 
 } // namespace kelo

@@ -1,0 +1,65 @@
+#include "main/identity.h"
+
+#include "ax25/link_table.h"
+#include "ax25/tnc_config.h"
+#include "command/node_config.h"
+#include "command/subcommand.h"
+#include "runtime/user.h"
+
+#include <array>
+
+namespace kelo {
+namespace {
+
+void my_alias(std::string_view alias)
+{
+    if (alias.empty()) {
+        user_printf("%-1.6s\r", node_config.router.alias);
+        return;
+    }
+    set_node_alias(alias);
+}
+
+void my_call(std::string_view call)
+{
+    if (call.empty()) {
+        user_printf("%a\r", l2_mycall());
+        return;
+    }
+    l2_setlocalall(call);
+}
+
+void my_prompt(std::string_view prompt)
+{
+    if (prompt.empty())
+        user_printf("%s\r", node_config.prompt);
+    else
+        node_config.prompt = prompt.substr(0, max_prompt_length);
+}
+
+void my_tcall(std::string_view call)
+{
+    if (call.empty())
+        user_printf("%a\r", node_config.terminal_call);
+    else
+        node_config.terminal_call = ax25_aton(call);
+}
+
+constexpr auto my_commands = std::to_array<subcmd_row>({
+    {"alias", my_alias, "set node alias"},
+    {"call", my_call, "set node call"},
+    {"defport", cmd_my_defport, "set default port"},
+    {"prompt", my_prompt, "set digi prompt"},
+    {"tcall", my_tcall, "set terminal call"},
+});
+
+} // namespace
+
+void cmd_my(std::string_view arguments)
+{
+    subcmd_exec(my_commands, arguments);
+    defcfg_save();
+    cfg_save();
+}
+
+} // namespace kelo
