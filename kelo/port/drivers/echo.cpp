@@ -1,5 +1,7 @@
 #include "port/drivers/echo.h"
 
+#include "command/system_info.h"
+
 namespace kelo {
 namespace {
 
@@ -29,7 +31,7 @@ std::int32_t echo_getparam(drv_instance* instance, int subport, PortParam id)
     const auto& echo = static_cast<EchoInstance&>(*instance);
     if (id != PortParam::status)
         return hwparam_get(echo.ports[subport], id);
-    user_printf("ECHO Driver %s %ld byte %ld frames\n", __DATE__, echo.bytes, echo.frames);
+    user_printf("ECHO Driver %s %ld byte %ld frames\n", sysinfo().build_date, echo.bytes, echo.frames);
     return 0;
 }
 

@@ -1,0 +1,51 @@
+// What a tunnel's peer may send. The first byte chooses the options; then each datagram follows its 16-bit length.
+
+#include "port/attach.h"
+#include "port/drivers/tunnel_peer.h"
+#include "port/port.h"
+#include "tests/support/processes.h"
+
+#include <cstdlib>
+
+namespace kelo {
+namespace {
+
+// The host has no address, so no answer leaves the program.
+constexpr const char* options[] = {"l0 nowhere", "l0 p nowhere", "l0 c nowhere", "l0 c p nowhere"};
+constexpr unsigned pool_size = 100;
+
+void check_frame(buffer* frame)
+{
+    if (frame->port != 0 || frame->length > max_frame_size + check_bytes_size)
+        std::abort();
+    freebuf(frame);
+}
+
+void fuzz(ByteReader input)
+{
+    if (buf_total() == 0) {
+        test::start_processes();
+        buf_init(usual_reserve, pool_size);
+    }
+
+    cmd_attach(formatted("ip0 axudp 0/1 %s", options[input.u8() % std::size(options)]));
+    auto& peer = static_cast<TunnelPeer&>(*dev_find("ip0")->instance);
+    while (!input.empty()) {
+        const size_t length = input.u16_be();
+        tunnel_receive(peer, input.bytes(std::min(length, input.remaining())));
+        port_rxdrain(check_frame);
+    }
+
+    cmd_detach("ip0");
+    if (buf_avail() != pool_size)
+        std::abort();
+}
+
+} // namespace
+} // namespace kelo
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    kelo::fuzz(kelo::ByteReader({data, size}));
+    return 0;
+}
