@@ -18,11 +18,6 @@ namespace {
 constexpr unsigned via_copy_reserve = 27;
 constexpr unsigned buffers_for_new_link = 33;
 
-bool passed_all_digis(const ax25_path& path)
-{
-    return path.digis().empty() || path.digis().back().repeated();
-}
-
 bool is_partner_of_node(const ax25_path& received, int port)
 {
     return ax25_cmp(received.dest, l2_mycall()) && flexnet_hooks.fl_ispartner(received.source, port);
@@ -37,7 +32,7 @@ bool is_router_link(const ax25_path& received, int port)
 
 std::uint8_t service_through_node(const ax25_path& received)
 {
-    const bool ends_here = passed_all_digis(received) || &digi_next(received) == &received.digis().back();
+    const bool ends_here = !has_digipeaters_ahead(received) || &digi_next(received) == &received.digis().back();
     return ends_here && terminal_hooks.is_termcall(received.dest) ? service_terminal : service_relay;
 }
 
@@ -62,7 +57,6 @@ void l2crq_accept(OwnedBuffer frame, bool through)
         return;
     }
     const ax25_path received = frame_path(*frame);
-    link->owner = nullptr;
     (through ? l2_rx_sabm_new : l2_rx_sabm)(*link, frame.release());
     link->owner = netrom_hooks.router_process();
     if (link->state == LinkState::disconnected)
@@ -93,7 +87,7 @@ void l2crq_sabm(buffer* frame)
 {
     OwnedBuffer sabm(frame);
     const ax25_path path = frame_path(*sabm);
-    if (!passed_all_digis(path))
+    if (has_digipeaters_ahead(path))
         return;
     const bool through = flexnet_hooks.fl_isproxy(path.dest) && !is_partner_of_node(path, sabm->port);
     if (through || l2_forus(*sabm))
@@ -108,7 +102,7 @@ bool l2crq_via(const buffer& frame)
         return false;
 
     const FrameType type = frame_type(frame);
-    if (type == FrameType::sabm && calllist_allows(connect_list, frame_path(frame).source))
+    if (type == FrameType::sabm && is_command(frame) && calllist_allows(connect_list, frame_path(frame).source))
         if (OwnedBuffer copy = copy_of(frame))
             l2crq_accept(std::move(copy), true);
     return type == FrameType::dm || type == FrameType::ua || type == FrameType::ui;

@@ -1,0 +1,129 @@
+#include "session/ax25_endpoint.h"
+
+#include "session/outgoing.h"
+#include "tests/unit/session/air_fixture.h"
+
+namespace kelo {
+namespace {
+
+struct Ax25Endpoint : AirFixture {
+    static l7_handle* open(std::string_view source, std::string_view words, const ViaList& via = {})
+    {
+        return l7_open(nullptr, nullptr, ax25_aton(source), l2_mycall(), argwords(words, 12), via);
+    }
+
+    // The connection of a user who comes by `path`.
+    static l7_handle* user_by(std::string_view path)
+    {
+        hear(0, path, code_sabm);
+        return user_in_slot(user_count() - 1)->handle;
+    }
+
+    static std::string text_of(const ViaList& via)
+    {
+        std::string text;
+        for (const ax25_addr& station : via)
+            text += formatted("%a ", station);
+        return text;
+    }
+};
+
+TEST_F(Ax25Endpoint, ConnectsWithTheWayTheUserCameMarkedAsPassed)
+{
+    hear(3, "HEARD>CQ", code_ui);
+    const ViaList via{ax25_aton("D")};
+    struct Case {
+        const char* source;
+        const char* words;
+        ViaList via;
+        const char* sabm;
+    };
+    for (const Case& c :
+         {Case{"U", "X", via, "1 U>X,D*,N0NODE*"}, Case{"U", "2:X v A B", {}, "2 U>X,N0NODE*,A,B"},
+          Case{"U", "HEARD", {}, "3 U>HEARD,N0NODE*"}, Case{"U", "X HEARD", {}, "3 U>X,N0NODE*,HEARD"},
+          Case{"U", "0:HEARD", {}, "0 U>HEARD,N0NODE*"},
+          Case{"U", "X 1 2 3 4 5 6 7 8", via, "1 U>X,D*,N0NODE*,1,2,3,4,5,6"}, Case{"N0NODE", "X", {}, "1 N0NODE>X"}}) {
+        EXPECT_TRUE(open(c.source, c.words, c.via));
+        EXPECT_EQ(answers(), formatted("%s SABM;", c.sabm));
+    }
+}
+
+TEST_F(Ax25Endpoint, FlexnetRoutesALinkWithoutAPortAndNeedsNoWayBack)
+{
+    flexnet_hooks.fdest_time = [](const ax25_addr& call) { return ax25_cmp(call, ax25_aton("U")) ? 4999 : 20000; };
+    flexnet_hooks.fl_route = [](l2link& link) {
+        link.port = 2;
+        link.path.add_digi(ax25_aton("FLEX"));
+        return std::uint32_t{400'000};
+    };
+    l7_handle* routed = open("U", "X", {ax25_aton("D")});
+    open("U", "0:Y");
+
+    EXPECT_EQ(answers(), "2 U>X,N0NODE*,FLEX SABM;0 U>Y,N0NODE* SABM;");
+    EXPECT_GT(static_cast<l2link*>(routed->object)->n2, default_retries);
+}
+
+TEST_F(Ax25Endpoint, GivesNoLinkOnAPortWithoutADriverOrTwice)
+{
+    EXPECT_FALSE(open("U", "5:X"));
+    EXPECT_TRUE(open("U", "0:X"));
+    EXPECT_FALSE(open("U", "0:X"));
+    EXPECT_EQ(l7_used(), 1U);
+}
+
+TEST_F(Ax25Endpoint, ARouterOpensALinkOnItsPartnersPort)
+{
+    const l2link* link = l2sap_open(l2_mycall(), 3, proc_current(), argwords("3:FLEX D", 10));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->owner, proc_current());
+    EXPECT_EQ(answers(), "3 N0NODE>FLEX,D SABM;");
+    EXPECT_FALSE(l2sap_open(l2_mycall(), 5, nullptr, argwords("5:FLEX", 10)));
+}
+
+TEST_F(Ax25Endpoint, NamesTheWayBackToThePeer)
+{
+    l7_handle* direct = user_by("A>N0NODE");
+    EXPECT_EQ(text_of(l7_digis(direct)) + '|' + l7_peername(direct) + '|' + l7_peerpath(direct), "||A");
+
+    l7_handle* far = user_by("B>N0NODE,D1*,D2*,D3*,D4*");
+    EXPECT_EQ(text_of(l7_digis(far)) + '|' + l7_peername(far) + '|' + l7_peerpath(far), "D1 D2 D3 |D1|B v D1");
+
+    flexnet_hooks.fdest_time = [](const ax25_addr& call) { return ax25_cmp(call, ax25_aton("D1")) ? 5000 : 10; };
+    EXPECT_EQ(text_of(l7_digis(far)) + '|' + l7_peerpath(far), "D1 D2 |B");
+}
+
+TEST_F(Ax25Endpoint, TakesOneFrameMoreThanTheWindowAndStartsAfreshOnReset)
+{
+    l7_handle* handle = open("N0NODE", "0:X");
+    EXPECT_EQ(l7_status(handle).state, l7_state_setup);
+    answers();
+    hear(0, "X>N0NODE", code_ua_final);
+    while (l7_cansend(handle)) {
+        buffer* frame = getbuf();
+        frame->address_length = default_data_offset;
+        l7_send(handle, frame);
+    }
+    answers();
+
+    const l7_stat status = l7_status(handle);
+    EXPECT_EQ(std::tuple(status.queued, status.unacked, status.rxwaiting, status.state), std::tuple(1U, 7U, 1U, 4U));
+    l7_reset(handle);
+    EXPECT_EQ(answers(), "0 N0NODE>X SABM;");
+    EXPECT_TRUE(l7_cansend(handle));
+}
+
+TEST(LinkStatistics, FitTheColumnsOfTheListings)
+{
+    const link_stats stats{.bytes_sent = 3000,
+                           .bytes_resent = 1000,
+                           .bytes_accepted = 900,
+                           .bytes_discarded = 100,
+                           .frames_sent = 80,
+                           .t1_expiries = 3,
+                           .connect_time = test::start_time - 100};
+    EXPECT_EQ(link_stats_columns(stats), "  1m 40s  3.0K 900    75/90    3.7    312\r");
+    EXPECT_EQ(link_stats_columns({.connect_time = test::start_time}), "  0s 000    0    0     0/0     0.0      0\r");
+}
+
+} // namespace
+} // namespace kelo
