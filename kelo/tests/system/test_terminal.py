@@ -1,0 +1,138 @@
+"""The operator's terminal on a pty, with real stations on the air."""
+
+import re
+
+import pytest
+
+from channel import UdpChannel
+from harness import wait_until
+
+EVERY_BYTE = bytes(range(256))
+POLL = 255
+SUCCESS, TEXT, ERROR, LINK_MESSAGE, HEADER, HEADER_BEFORE_INFO, MONITOR_INFO, INFO, ANNOUNCEMENT = range(9)
+
+
+class Host:
+    """A host program. An answer is (code, data); `announced` collects the channels that the node names unasked."""
+
+    def __init__(self, terminal, mode):
+        self.terminal = terminal
+        self.announced = []
+        terminal.tnc(f"JHOST{mode}")
+        terminal.expect(f"JHOST{mode}\r\n")
+
+    def send(self, channel, data):
+        return self._request(channel, 0, data)
+
+    def command(self, channel, text):
+        return self._request(channel, 1, text.encode())
+
+    def fetch(self, channel):
+        """The next thing that the channel has."""
+        return wait_until(lambda: (answer := self.command(channel, "G"))[0] != SUCCESS and answer, "an answer to G")
+
+    def _request(self, channel, code, data):
+        self.terminal.send(bytes([channel, code, len(data) - 1]) + data)
+        while (head := self.terminal.read(2))[1] == ANNOUNCEMENT:
+            self.announced.append(head[0])
+        assert head[0] == channel
+        if head[1] == SUCCESS:
+            return SUCCESS, b""
+        if head[1] in (MONITOR_INFO, INFO):
+            return head[1], self.terminal.read(self.terminal.read(1)[0] + 1)
+        return head[1], self.terminal.expect("\0")[:-1]
+
+
+@pytest.fixture
+def air():
+    with UdpChannel() as channel:
+        yield channel
+
+
+@pytest.fixture
+def node_on_air(start_node, air):
+    return lambda **options: start_node(boot=["my call N0NODE", air.attach(port=0)], **options)
+
+
+def test_the_operator_works_a_station_and_gets_the_terminal_back(node_on_air, air, build):
+    node = node_on_air(build=build)
+    terminal = node.terminal
+    station = air.station("N0DX")
+    for command in ("I N0OP", "M UIS", "C 0:N0DX"):
+        terminal.tnc(command)
+    link = station.accept()
+    terminal.expect("* (1) CONNECTED to N0DX")
+    terminal.send("hello\r")
+    link.expect("hello\n")
+    link.send("and you\n")
+    terminal.expect("and you\r\n")
+    terminal.tnc("L")
+    terminal.expect(re.compile(rb"\+\(1\) N0DX.*\r\n +receive 0 +send 0 +unacked \d +retries 0"))
+    terminal.tnc("D")
+    link.wait_disconnected()
+    terminal.expect("* (1) DISCONNECTED fm N0DX")
+    terminal.expect(re.compile(rb"fm N0OP to N0DX .*ctl I00\^ pid F0\r\nhello\r\n"))
+
+    node.quit()
+    assert terminal.settings() == terminal.original_settings
+    terminal = node_on_air(build=build).terminal
+    terminal.tnc("M")
+    terminal.expect("* UIS  *")
+
+
+def test_a_station_reaches_the_operator_through_the_node(node_on_air, air):
+    terminal = node_on_air().terminal
+    terminal.tnc("I N0OP")
+    terminal.tnc("I")
+    terminal.expect("* N0OP *")
+    link = air.station("N0DX").connect("N0OP", via=["N0NODE"])
+    terminal.expect("* (1) CONNECTED to N0DX")
+    link.send("anybody there?\n")
+    terminal.expect("anybody there?\r\n")
+    terminal.send("yes\r")
+    link.expect("yes\n")
+    link.disconnect()
+    terminal.expect("* (1) DISCONNECTED fm N0DX")
+
+
+def test_channel_zero_sends_unproto_and_port_options_reach_the_driver(node_on_air, air):
+    terminal = node_on_air().terminal
+    for command in ("S0", "C 0:CQ v N0DIGI", "#db 0:1", "#db 0:", "#port"):
+        terminal.tnc(command)
+    terminal.expect("#db 0:\r\n* 1 *")
+    terminal.expect("#port\r\n* 0 *")
+    terminal.send("cq cq\r")
+    air.expect_frame("UI", dest="CQ", source="N0NODE", info=b"cq cq\r")
+
+
+@pytest.mark.parametrize("mode", [1, 2])
+def test_a_host_program_moves_every_byte_value(node_on_air, air, build, mode):
+    node = node_on_air(build=build)
+    station = air.station("N0DX", paclen=256)
+    host = Host(node.terminal, mode)
+    assert host.command(3, "C 0:N0DX") == (SUCCESS, b"")
+    link = station.accept()
+    code, message = host.fetch(3)
+    assert code == LINK_MESSAGE and message.startswith("(3) CONNECTED to N0DX")
+
+    assert host.send(3, EVERY_BYTE) == (SUCCESS, b"")
+    assert link.read(256) == EVERY_BYTE
+    link.send(EVERY_BYTE)
+    wait_until(lambda: host.command(POLL, "G") == (TEXT, "\4"), "the poll to list channel 3")
+    assert host.fetch(3) == (INFO, EVERY_BYTE)
+
+    host.command(0, "M U")
+    station.send_ui("CQ", EVERY_BYTE)
+    assert host.fetch(0) == (HEADER_BEFORE_INFO, "fm N0DX to CQ ctl UI^ pid F0")
+    assert host.fetch(0) == (MONITOR_INFO, EVERY_BYTE)
+    assert host.command(0, "QUIT") == (SUCCESS, b"")
+    assert set(host.announced) == ({0, 3} if mode == 2 else set())
+    assert node.wait_for_exit() == 0
+
+
+def test_the_switch_to_kiss_ends_the_node_without_saving(start_node):
+    node = start_node()
+    node.terminal.tnc("@K")
+    assert node.wait_for_exit() == 0
+    assert not (node.folder / "NETROM.CFG").exists()
+    assert node.terminal.settings() == node.terminal.original_settings

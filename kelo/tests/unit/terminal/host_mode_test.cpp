@@ -1,0 +1,112 @@
+#include "terminal/host_mode.h"
+
+#include "ax25/frame.h"
+#include "runtime/broadcast_queue.h"
+#include "runtime/console.h"
+#include "tests/unit/terminal/terminal_fixture.h"
+
+namespace kelo::test {
+namespace {
+
+class HostProgram : public TerminalTest {
+protected:
+    HostProgram() { EXPECT_EQ(command("JHOST1"), ""); }
+
+    std::string poll() { return host_command(255, "G"); }
+
+    static void monitor(std::string_view source, ControlCode code, std::string_view rest = "")
+    {
+        buffer* frame = getbuf();
+        ByteWriter out(frame->data);
+        out.claim(write_frame_head(frame->data, {.dest = ax25_aton("CQ"), .source = ax25_aton(source)}, code));
+        out.text(rest);
+        frame->length = out.size() + check_bytes_size;
+        l2_classify(*frame);
+        mon_put(frame);
+    }
+};
+
+TEST_F(HostProgram, PollsAndFetchesWhatAChannelHasReceived)
+{
+    EXPECT_EQ(poll(), text(""));
+    EXPECT_EQ(host_command(1, "L"), text("0 0 0 0 0 0"));
+    peer.connect_to(terminal_call);
+    peer.indicate(Indication::connected);
+    peer.send("a\r");
+    peer.send("");
+    EXPECT_EQ(poll(), text("\2"));
+    EXPECT_EQ(host_command(1, "L"), text("0 3 1 2 3 4"));
+    EXPECT_EQ(host_command(1, "G"), "\3(1) CONNECTED to N0DX\0"s);
+    EXPECT_EQ(host_command(1, "G"), "\7\1a\r");
+    EXPECT_EQ(host_command(1, "G"), "\7\0 "s);
+    EXPECT_EQ(host_command(1, "G"), ok);
+    EXPECT_EQ(poll(), text(""));
+}
+
+TEST_F(HostProgram, StaysInStepWhenAFrameIsRefused)
+{
+    peer.connect_to(terminal_call);
+    peer.accepts = false;
+    EXPECT_EQ(host(1, 0, "\1\1\1"), error("TNC BUSY - LINE IGNORED"));
+    EXPECT_EQ(host(2, 0, "dropped"), ok);
+    EXPECT_EQ(host(5, 1, "QUIT"), error("INVALID CHANNEL NUMBER"));
+    EXPECT_EQ(host(255, 0, std::string(256, '\0')), error("INVALID CHANNEL NUMBER"));
+    EXPECT_EQ(host_command(1, "x9\0y"s), error("INVALID VALUE: 9"));
+    EXPECT_EQ(host_command(1, " "), ok);
+}
+
+TEST_F(HostProgram, GetsMonitoredFramesAsHeaderAndInformation)
+{
+    EXPECT_EQ(host_command(0, "M U - N0BAD"), ok);
+    monitor("N0DX", code_ui, "\xF0hi");
+    monitor("N0BAD", code_ui, "\xF0no");
+    monitor("N0DX", code_sabm);
+    EXPECT_EQ(host_command(0, "L"), text("0 3"));
+    EXPECT_EQ(host_command(0, "G"), "\5fm N0DX to CQ ctl UI^ pid F0\0"s);
+    EXPECT_EQ(host_command(0, "G"), "\6\1hi");
+    EXPECT_EQ(poll(), text("\1"));
+    EXPECT_EQ(host_command(0, "G"), ok);
+    EXPECT_EQ(host_command(0, "M S"), ok);
+    EXPECT_EQ(host_command(0, "G"), "\4fm N0DX to CQ ctl SABM+\0"s);
+    EXPECT_EQ(poll(), text(""));
+}
+
+TEST_F(HostProgram, GetsALongMessageInPieces)
+{
+    host_command(0, "M U");
+    mprintf("%s", std::string(300, 'x'));
+    EXPECT_EQ(host_command(0, "G"), "\7\xFF" + std::string(256, 'x'));
+    EXPECT_EQ(poll(), text("\1"));
+    EXPECT_EQ(host_command(0, "G"), "\7\x2B" + std::string(44, 'x'));
+}
+
+TEST_F(HostProgram, IsToldOnceWhichChannelToAskInModeTwo)
+{
+    host_command(3, "I N0OP");
+    host_command(0, "M U");
+    peer.connect_to(ax25_aton("N0OP"));
+    EXPECT_EQ(host_command(0, "JHOST 2"), ok);
+    mprintf("m");
+    peer.send("p");
+    EXPECT_EQ(line.type(), "\3\x08");
+    EXPECT_EQ(line.type(), "");
+    EXPECT_EQ(host_command(3, "G"), "\7\0p\0\x08"s);
+    EXPECT_EQ(host_command(0, "G"), "\7\0m"s);
+    EXPECT_EQ(host_command(0, "JHOST"), text("2"));
+}
+
+TEST_F(HostProgram, LosesTheHostModeAfterSevenBadHeadersInARow)
+{
+    const std::string bad_headers(6 * 3, 'x');
+    EXPECT_EQ(line.type(bad_headers), "");
+    EXPECT_EQ(poll(), text(""));
+    EXPECT_EQ(line.type(bad_headers + "xxx" + "\0\1\0"s), "");
+    EXPECT_EQ(command("JHOST"), "* 0 *\r\n");
+
+    command("jhost 1");
+    EXPECT_EQ(host_command(0, "JHOST0"), ok);
+    EXPECT_EQ(command("JHOST 3"), "* INVALID VALUE: 3 *\a\r\n");
+}
+
+} // namespace
+} // namespace kelo::test
