@@ -13,8 +13,9 @@ import time
 from collections import deque
 
 from ax25 import PID_TEXT, Frame
+from harness import PATIENCE
 
-TIMEOUT = 30
+TIMEOUT = PATIENCE
 PROMPT = "=>"
 
 

@@ -46,7 +46,8 @@ struct FakePeer {
     void indicate(Indication code)
     {
         buffer* indication = getbuf();
-        indication_write(*indication, {.code = code, .path = {.dest = ax25_aton("N0DX")}, .port = 2, .time = os_time()});
+        indication_write(*indication,
+                         {.code = code, .path = {.dest = ax25_aton("N0DX")}, .port = 2, .time = os_time()});
         deliver(indication);
     }
 
@@ -108,7 +109,8 @@ protected:
     // Sends a host-mode frame and returns the answer after its channel byte.
     std::string host(uint8_t channel, uint8_t code, const std::string& data)
     {
-        const std::string header{static_cast<char>(channel), static_cast<char>(code), static_cast<char>(data.size() - 1)};
+        const std::string header{static_cast<char>(channel), static_cast<char>(code),
+                                 static_cast<char>(data.size() - 1)};
         const std::string answer = line.type(header + data);
         EXPECT_EQ(answer.substr(0, 1), header.substr(0, 1));
         return answer.substr(std::min<size_t>(1, answer.size()));
