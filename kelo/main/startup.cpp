@@ -93,7 +93,6 @@ void go_on_air()
     static pcb hdlc;
     static pcb session_timer;
     proc_start(hdlc, "HDLC", l2_main, hdlc_stack);
-    proc_set_timekeeper(&hdlc);
     proc_start(session_timer, "TIMER", user_timer, session_timer_stack);
 }
 

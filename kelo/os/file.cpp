@@ -134,7 +134,7 @@ std::optional<std::vector<std::uint8_t>> file_read(std::string_view path, std::s
 }
 
 FileReplacement::FileReplacement(std::string_view path)
-    : path_(path), draft_path_(path_ + "~"), file_(draft_path_, FileMode::write)
+    : path_(real_path(path).value_or(std::string(path))), draft_path_(path_ + "~"), file_(draft_path_, FileMode::write)
 {
     if (!file_) {
         draft_path_.clear();

@@ -66,7 +66,8 @@ std::optional<std::string> file_gets(File& file, std::size_t limit);
 // The first `limit` bytes of a file, or nothing when it cannot be opened.
 std::optional<std::vector<std::uint8_t>> file_read(std::string_view path, std::size_t limit);
 
-// A new version of a file, written beside it. The old one stays whole unless `commit` succeeds.
+// A new version of a file, written beside it. The old one stays whole unless `commit` succeeds, and a
+// symbolic link to it stays a link.
 class FileReplacement {
 public:
     explicit FileReplacement(std::string_view path);

@@ -36,7 +36,7 @@ bool woke_another = false;
 
 // Every stack comes with a control block, and neither is ever freed: a stale pointer to an ended process stays
 // harmless, and the oldest free block is the one that is used again.
-std::deque<pcb> pool;
+std::deque<pcb>& pool = *new std::deque<pcb>;
 bytepipe* free_blocks = nullptr;
 
 pcb ghostbuster;

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelo {
 namespace {
@@ -36,18 +37,19 @@ TEST(File, NeitherADirectoryNorAPathWithANulOpens)
     EXPECT_EQ(file_read("secret", 10)->size(), 1U);
 }
 
-TEST(File, AReplacementKeepsTheAccessRightsAndLeavesNothingBehind)
+TEST(File, AReplacementKeepsAccessRightsAndLinksAndLeavesNothingBehind)
 {
     write_file("state", "old");
     chmod("state", S_IRUSR | S_IWUSR);
-    EXPECT_TRUE(file_replace("state", "new"));
+    ASSERT_EQ(symlink("state", "link"), 0);
+    EXPECT_TRUE(file_replace("link", "new"));
     FileReplacement("state").file().write("abandoned");
 
     struct stat status = {};
     stat("state", &status);
     EXPECT_EQ(status.st_mode & ACCESSPERMS, S_IRUSR | S_IWUSR);
     EXPECT_EQ(read_file("state"), "new");
-    EXPECT_THAT(dir_names("."), UnorderedElementsAre(".", "..", "state"));
+    EXPECT_THAT(dir_names("."), UnorderedElementsAre(".", "..", "link", "state"));
 }
 
 TEST(File, AFullDiskIsReportedAndCostsNoGoodFile)
