@@ -15,8 +15,8 @@ desktop_packages=(
     fonts-wine imagemagick pulseaudio pulseaudio-utils wine wine32:i386 wine32-preloader:i386 xauth xdotool xvfb
 )
 peer_packages=(
-    ax25-apps bind9-dnsutils bsdutils curl direwolf dnsmasq-base ffmpeg iproute2 iputils-ping libasound2-plugins
-    mount multimon-ng pngcheck python3-pil sox strace tshark tzdata util-linux
+    ax25-apps bind9-dnsutils bsdutils curl direwolf dnsmasq-base espeak-ng ffmpeg iproute2 iputils-ping
+    libasound2-plugins mount multimon-ng pngcheck python3-pil sox strace tshark tzdata util-linux
 )
 
 libpng_folder=$(cd "$(dirname "$0")/.." && pwd)/.deps/libpng
