@@ -69,7 +69,7 @@ endfunction()
 # The fuzzers tests/fuzz/<name>_fuzzer.cpp, for each of NAMES or else for all. The fuzz preset links them with libFuzzer;
 # the asan preset makes a test of each that replays tests/fuzz/corpus/<name>.
 function(add_fuzzers)
-    cmake_parse_arguments(arg "" "" "NAMES" ${ARGN})
+    cmake_parse_arguments(arg "" "" "NAMES;FOLDERS;SOURCES;LINK" ${ARGN})
     cmake_path(GET CMAKE_CURRENT_SOURCE_DIR FILENAME program)
     set(folder ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz)
     if(NOT arg_NAMES)
@@ -87,7 +87,7 @@ function(add_fuzzers)
         else()
             return()
         endif()
-        fill_target(${target} ${arg_UNPARSED_ARGUMENTS})
+        fill_target(${target} FOLDERS ${arg_FOLDERS} SOURCES ${arg_SOURCES} LINK ${arg_LINK})
     endforeach()
 endfunction()
 

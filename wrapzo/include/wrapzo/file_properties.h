@@ -30,8 +30,10 @@ int WINAPI BvFileProperties(HWND owner, const tPBVFILEPROPINFO* info, int info_b
 typedef DWORD _FioWizardContext_;
 
 // Run the component's install wizard for a file and return its result; S_FALSE when it cannot be run.
-HRESULT WINAPI BvShowFioInstallWizard(HWND owner, IBvFileIOManager* manager, LPCSTR path, _FioWizardContext_ context, BOOL flag);
-HRESULT WINAPI BvShowFioInstallWizardById(HWND owner, IBvFileIOManager* manager, DWORD file_id, int id_kind, _FioWizardContext_ context, BOOL flag);
+HRESULT WINAPI BvShowFioInstallWizard(HWND owner, IBvFileIOManager* manager, LPCSTR path, _FioWizardContext_ context,
+                                      BOOL flag);
+HRESULT WINAPI BvShowFioInstallWizardById(HWND owner, IBvFileIOManager* manager, DWORD file_id, int id_kind,
+                                          _FioWizardContext_ context, BOOL flag);
 
 // Asks the component which reader holds a file open; *reader is null unless it supplies one.
 HRESULT WINAPI BvFioFindLockedReader(LPCSTR path, IBvFileIOManager* manager, IBvReadFileClass** reader);

@@ -7,8 +7,8 @@
 
 BV_BEGIN_DECLS
 
-#define BV_LIST_POINTERS 0x00000002      // items point to blocks that the list allocates and frees
-#define BV_LIST_VALUES 0x00000004        // items are stored in the array itself
+#define BV_LIST_POINTERS 0x00000002       // items point to blocks that the list allocates and frees
+#define BV_LIST_VALUES 0x00000004         // items are stored in the array itself
 #define BV_LIST_CALLERS_HEADER 0x00000008 // the caller supplies the BVLIST
 #define BV_LIST_PRIVATE_HEAP 0x10000000
 #define BV_LIST_ANY_THREAD 0x40000000 // always set
@@ -93,7 +93,8 @@ int WINAPI BvList_FindItemRange(HBVLIST list, int start, int count, const void* 
 int WINAPI BvList_FindSortedItemRange(HBVLIST list, const void* key, int start, int count, BVLISTCOMPARE compare);
 
 // The index at which the key keeps the range sorted; 0 for an empty range, -1 for a start beyond the count.
-int WINAPI BvList_FindSortedInsertIndexRange(HBVLIST list, const void* key, int start, int count, BVLISTCOMPARE compare);
+int WINAPI BvList_FindSortedInsertIndexRange(HBVLIST list, const void* key, int start, int count,
+                                             BVLISTCOMPARE compare);
 
 // Sort ascending and remember the criteria: by selection in quadratic time, or by heap sort. Neither is stable.
 HRESULT WINAPI BvList_Sort(HBVLIST list, void* criteria, BVLISTCOMPARE compare);
@@ -116,6 +117,7 @@ HRESULT WINAPI BvList_ReAllocItem(HBVLIST list, int index, int bytes);
 
 // Moves a run (`count` negative: all) from one pointer list to another. Blocks keep their addresses unless a list has
 // a private heap.
-HRESULT WINAPI BvList_MoveItemsBetweenHeapLists(HBVLIST target, int target_index, HBVLIST source, int source_index, int count);
+HRESULT WINAPI BvList_MoveItemsBetweenHeapLists(HBVLIST target, int target_index, HBVLIST source, int source_index,
+                                                int count);
 
 BV_END_DECLS

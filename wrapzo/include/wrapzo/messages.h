@@ -6,7 +6,7 @@
 
 BV_BEGIN_DECLS
 
-#define BV_NO_OWNER ((HWND)-1)
+#define BV_NO_OWNER ((HWND) - 1)
 
 // What the kernel's own box adds to the MB_ types and their answers.
 #define BV_MB_YESALLNOCANCEL 10

@@ -42,7 +42,8 @@ HRESULT WINAPI BvGetMetricBinaryEx(HBVMETRIC metric, int id, void* buffer, DWORD
 // Read a text or a list of texts, always terminated, and return the length. The optional `fallback` stands in for a
 // value that is missing, too long, or empty without `keep_empty`.
 int WINAPI BvGetMetricStringEx(HBVMETRIC metric, int id, LPSTR buffer, int chars, LPCSTR fallback, BOOL keep_empty);
-int WINAPI BvGetMetricMultiStringEx(HBVMETRIC metric, int id, LPSTR buffer, int bytes, LPCSTR fallback, BOOL keep_empty);
+int WINAPI BvGetMetricMultiStringEx(HBVMETRIC metric, int id, LPSTR buffer, int bytes, LPCSTR fallback,
+                                    BOOL keep_empty);
 
 // Write a setting. Each type has its own settings, whatever their numbers.
 HRESULT WINAPI BvSetMetric(HBVMETRIC metric, int id, LONG value);

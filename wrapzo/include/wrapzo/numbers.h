@@ -51,11 +51,14 @@ double WINAPI BvTextToDoubleToken(LPCSTR text, LPCSTR* end);
 // As above, with `fallback` for a text that does not start with a number, and limited to minimum..maximum.
 // The signed forms leave `end` where the number ended.
 DWORD WINAPI BvTextToDWordTokenEx(LPCSTR text, DWORD fallback, DWORD minimum, DWORD maximum, LPCSTR* end);
-DWORDLONG WINAPI BvTextToDWordLongTokenEx(LPCSTR text, DWORDLONG fallback, DWORDLONG minimum, DWORDLONG maximum, LPCSTR* end);
+DWORDLONG WINAPI BvTextToDWordLongTokenEx(LPCSTR text, DWORDLONG fallback, DWORDLONG minimum, DWORDLONG maximum,
+                                          LPCSTR* end);
 DWORD WINAPI BvHexToDWordTokenEx(LPCSTR text, DWORD fallback, DWORD minimum, DWORD maximum, LPCSTR* end);
-DWORDLONG WINAPI BvHexToDWordLongTokenEx(LPCSTR text, DWORDLONG fallback, DWORDLONG minimum, DWORDLONG maximum, LPCSTR* end);
+DWORDLONG WINAPI BvHexToDWordLongTokenEx(LPCSTR text, DWORDLONG fallback, DWORDLONG minimum, DWORDLONG maximum,
+                                         LPCSTR* end);
 LONG WINAPI BvTextToLongTokenEx(LPCSTR text, LONG fallback, LONG minimum, LONG maximum, LPCSTR* end);
-LONGLONG WINAPI BvTextToLongLongTokenEx(LPCSTR text, LONGLONG fallback, LONGLONG minimum, LONGLONG maximum, LPCSTR* end);
+LONGLONG WINAPI BvTextToLongLongTokenEx(LPCSTR text, LONGLONG fallback, LONGLONG minimum, LONGLONG maximum,
+                                        LPCSTR* end);
 double WINAPI BvTextToDoubleTokenEx(LPCSTR text, double fallback, double minimum, double maximum, LPCSTR* end);
 
 BV_END_DECLS

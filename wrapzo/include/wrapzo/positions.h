@@ -43,7 +43,8 @@ typedef struct _bvposfmt {
 
 // Show a time with a BvPrintF pattern for the format's fields, or with the format's own pattern.
 // `out` must hold the result, whose length is returned.
-int WINAPI BvNanoTimeToTextFormat(char* out, const _bvposfmt* format, int64_t time, const char* pattern, uint32_t flags);
+int WINAPI BvNanoTimeToTextFormat(char* out, const _bvposfmt* format, int64_t time, const char* pattern,
+                                  uint32_t flags);
 int WINAPI BvNanoTimeToTextEx(char* out, const _bvposfmt* format, int64_t time, uint32_t flags);
 int WINAPI BvNanoTimeToText(char* out, const _bvposfmt* format, int64_t time, int is_short);
 
@@ -71,7 +72,8 @@ int64_t WINAPI BvTextToMusicTimeToken(const char* text, const _bvposfmt* format,
 int64_t WINAPI BvTextToFeetAndFramesToken(const char* text, const _bvposfmt* format, int sixteen_millimetre);
 
 // A tick count to and from measures, beats and ticks; `numbering` 1 counts the first two from 1.
-int WINAPI BvTicksToText(char* out, const _bvposfmt* format, int64_t ticks, int numbering, int is_short, int tick_divisor);
+int WINAPI BvTicksToText(char* out, const _bvposfmt* format, int64_t ticks, int numbering, int is_short,
+                         int tick_divisor);
 int64_t WINAPI BvTextToTicks(const char* text, const _bvposfmt* format, int numbering, int tick_factor);
 
 // A value and its unit in a scratch text, or "-Inf." at or below a `floor` other than 0.
