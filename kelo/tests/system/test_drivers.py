@@ -1,6 +1,7 @@
 """Every driver carries a station's session between the running node and a scripted device."""
 
 import contextlib
+import re
 import select
 
 import pytest
@@ -41,6 +42,15 @@ def test_sockets_and_serial_lines_work_on_mips(start_node, make_channel):
     with make_channel() as channel:
         start_node(build="mips", boot=["my call N0NODE", channel.attach()])
         say_hello(channel)
+
+
+def test_the_terminal_reaches_its_own_node_through_an_echo_port(start_node):
+    terminal = start_node(boot=["my call N0NODE", "attach null echo 4/2"]).terminal
+    for command in ("S1", "I N0OP", "C 5:N0NODE"):
+        terminal.tnc(command)
+    terminal.expect("=>")
+    terminal.send("saps 1\r")
+    terminal.expect(re.compile(rb"ECHO Driver \w+ +\d+ \d+ [1-9]\d+ byte [1-9]\d* frames"))
 
 
 def test_the_boot_script_can_detach_and_attach_again(start_node):
