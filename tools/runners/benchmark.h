@@ -1,4 +1,5 @@
-// What the benchmarks share. Each figure is a ratio to a reference measured in the same run, so it holds on any machine.
+// What the benchmarks share. Each figure is a ratio to a reference measured in the same run, so it holds on any
+// machine.
 #pragma once
 
 #include <algorithm>

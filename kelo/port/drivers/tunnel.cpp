@@ -48,7 +48,7 @@ bool axip_resolve_peer(PeerRow& row)
 {
     const std::string host = row.peer->options.host;
     const std::uint32_t attachment = row.attachment;
-    std::optional<ip_addr> address = ip_parse_dotted(host);
+    std::optional<ip_addr> address = ip_parse_addr(host);
     if (!address)
         address = port_hooks.resolve_host(host);
     if (!address) {

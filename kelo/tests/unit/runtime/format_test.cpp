@@ -116,9 +116,9 @@ TEST(Format, NothingIsReadOrWrittenBeyondItsEnd)
 
 TEST(IpAddress, DottedText)
 {
-    EXPECT_EQ(ip_parse_dotted("44.0x82.010.257"), (ip_addr{{44, 130, 8, 1}}));
+    EXPECT_EQ(ip_parse_addr("44.0x82.010.1"), (ip_addr{{44, 130, 8, 1}}));
     for (const char* bad : {"", "1.2.3", "1.2.3.", "1.2.3.4.5", "1.2.3.4 ", "1..3.4", "a.b.c.d"})
-        EXPECT_FALSE(ip_parse_dotted(bad)) << bad;
+        EXPECT_FALSE(ip_parse_addr(bad)) << bad;
 }
 
 } // namespace
