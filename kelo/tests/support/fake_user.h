@@ -29,9 +29,13 @@ struct FakeUser : User {
     std::string take_output() { return std::exchange(output, {}); }
 
 private:
+    static FakeUser& self(User& user) { return static_cast<FakeUser&>(user); }
+    static void keep_output(User& user, char c) { self(user).output += c; }
+    static bool has_input(User& user) { return !self(user).input.empty(); }
+
     static int next_input(User& user)
     {
-        std::string& typed = static_cast<FakeUser&>(user).input;
+        std::string& typed = self(user).input;
         if (typed.empty())
             return end_of_input;
         const auto byte = static_cast<unsigned char>(typed.front());
@@ -40,10 +44,10 @@ private:
     }
 
     static constexpr UserIo fake_io{
-        .put = [](User& user, char c) { static_cast<FakeUser&>(user).output += c; },
+        .put = keep_output,
         .flush = [](User&) {},
         .get = next_input,
-        .input_ready = [](User& user) { return !static_cast<FakeUser&>(user).input.empty(); },
+        .input_ready = has_input,
     };
 
     pcb* process_ = proc_current();
