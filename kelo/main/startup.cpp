@@ -103,7 +103,7 @@ void save_state()
 
 } // namespace
 
-void node_start(std::string_view boot_script)
+void node_boot(std::string_view boot_script)
 {
     wire_layers();
     const bootpara& sizes = bootpara_load();
@@ -115,8 +115,12 @@ void node_start(std::string_view boot_script)
     go_on_air();
     cmd_execute("AUTOEXEC");
     proc_new("MSG", msg_proc, small_stack);
-    term_main(sizes.term + 1);
+}
 
+void node_start(std::string_view boot_script)
+{
+    node_boot(boot_script);
+    term_main(bootpara_in_use().term + 1);
     save_state();
     end_normally();
 }
