@@ -21,6 +21,9 @@ if(FLAVOUR STREQUAL "asan")
     add_compile_options(-Og -g1 ${SANITIZERS} -D_GLIBCXX_ASSERTIONS)
     add_link_options(${SANITIZERS})
 elseif(FLAVOUR STREQUAL "fuzz")
+    # Clang blames the callers of std::stable_sort for a deprecated call inside the library of GCC 12, and takes every
+    # std::unique_ptr for the owner of its object, also one that only holds a lock.
+    list(APPEND WARNINGS -Wno-deprecated-declarations -Wno-return-stack-address)
     add_compile_options(-O1 -g1 ${SANITIZERS} -fsanitize=fuzzer-no-link -D_GLIBCXX_ASSERTIONS)
     # Clang objects to what the std::stable_sort of GCC 12 uses inside, and takes every std::unique_ptr for the owner of
     # its memory, also one that only holds a lock.
