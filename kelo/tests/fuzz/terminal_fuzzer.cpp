@@ -21,8 +21,9 @@ constexpr unsigned transmit_ring_slots = 8;
 void discard_unread_input()
 {
     do {
-        while (con_getc() >= 0) {}
-        test::settle();
+        while (con_getc() >= 0) {
+        }
+        task_switch();
     } while (con_peek() >= 0);
 }
 

@@ -16,10 +16,14 @@ namespace {
 
 constexpr std::size_t channel_count = 5;
 
-bool has_unread_bytes(const Descriptor& end)
+// Enough for the select step to announce input and for the terminal to take it.
+constexpr int rounds_to_react = 4;
+
+int unread_bytes(const Descriptor& end)
 {
     int count = 0;
-    return ioctl(end.fd(), FIONREAD, &count) == 0 && count > 0;
+    ioctl(end.fd(), FIONREAD, &count);
+    return count;
 }
 
 } // namespace
@@ -36,10 +40,9 @@ OperatorLine::OperatorLine()
 
 std::string OperatorLine::start()
 {
-    running_ = true;
-    spawn("TERM", [this] {
+    terminal_ = spawn("TERM", [this] {
         term_main(channel_count);
-        running_ = false;
+        terminal_ = nullptr;
     });
     return type();
 }
@@ -51,8 +54,11 @@ std::string OperatorLine::type(std::string_view bytes)
     for (bool moved = true; moved;) {
         const std::size_t sent = bytes.empty() ? 0 : write_some(own_end_.fd(), bytes_of(bytes)).count;
         bytes.remove_prefix(sent);
-        settle();
-        moved = sent > 0 || has_unread_bytes(own_end_);
+        const int unread = unread_bytes(node_end_);
+        for (int round = 0; round < rounds_to_react; ++round)
+            task_switch();
+        const bool busy = terminal_ && terminal_->triggers > 0;
+        moved = busy || sent > 0 || unread_bytes(node_end_) != unread || unread_bytes(own_end_) > 0;
         while (const std::size_t count = read_some(own_end_.fd(), piece).count)
             output += text_of(ByteView(piece).first(count));
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "os/descriptor.h"
+#include "runtime/process.h"
 
 #include <string>
 #include <string_view>
@@ -16,7 +17,7 @@ public:
     // Starts the terminal loop with channels 0 to 4 and returns its greeting.
     std::string start();
 
-    bool running() const { return running_; }
+    bool running() const { return terminal_ != nullptr; }
 
     // Sends bytes to the node, lets it deal with them, and returns all that it has written since the last call.
     std::string type(std::string_view bytes = {});
@@ -24,7 +25,7 @@ public:
 private:
     Descriptor node_end_;
     Descriptor own_end_;
-    bool running_ = false;
+    const pcb* terminal_ = nullptr;
 };
 
 } // namespace kelo::test
