@@ -14,9 +14,13 @@ namespace {
 constexpr std::uint32_t ms_per_minute = 60'000;
 constexpr std::uint32_t timer_step_ms = 1000;
 
+// More than any driver keeps back from receiving: output that took those buffers would shut out the acknowledgements
+// that free it.
+constexpr unsigned output_reserve = 60;
+
 OwnedBuffer new_text_frame()
 {
-    OwnedBuffer frame(getbuf_wait());
+    OwnedBuffer frame(getbuf_wait(output_reserve));
     frame->address_length = default_data_offset;
     frame->pid() = pid_text;
     return frame;
