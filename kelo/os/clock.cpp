@@ -22,9 +22,9 @@ bool os_settime(UnixTime time)
     return clock_settime(CLOCK_REALTIME, &moment) == 0;
 }
 
-int os_idle_ms()
+int os_idle_ms(std::uint32_t ms)
 {
-    return 1;
+    return ms == 0 ? 1 : static_cast<int>(ms);
 }
 
 } // namespace kelo

@@ -17,8 +17,8 @@ UnixTime os_time();
 // Sets the machine's time of day. False, with `os_errno` set, when the system refuses.
 bool os_settime(UnixTime time);
 
-// How long the select step sleeps when there is nothing to do, in milliseconds of real time.
-int os_idle_ms();
+// How long the select step sleeps to let `ms` pass on `msclock`, in milliseconds of real time; at least one.
+int os_idle_ms(std::uint32_t ms);
 
 // True when the `msclock` value `now` is at or past `moment`. Holds across the wrap for distances below 24 days.
 constexpr bool clock_reached(std::uint32_t now, std::uint32_t moment)

@@ -5,6 +5,7 @@
 #include "os/error.h"
 #include "runtime/log.h"
 #include "runtime/process.h"
+#include "runtime/timer.h"
 
 #include <algorithm>
 #include <utility>
@@ -22,13 +23,25 @@ std::ptrdiff_t index_of(int fd)
     return std::ranges::find(watches, fd, &ReadWatch::fd) - watches.begin();
 }
 
+// Once no other process has wanted the processor for some rounds, only input or a timer can bring work, and a thousand
+// wake-ups a second would just warm the machine.
+std::uint32_t idle_time_ms()
+{
+    constexpr unsigned rounds_until_doze = 10;
+    constexpr std::uint32_t longest_doze_ms = 20;
+    static unsigned quiet_rounds = 0;
+    quiet_rounds = proc_others_ready() ? 0 : std::min(quiet_rounds + 1, rounds_until_doze);
+    return quiet_rounds < rounds_until_doze ? 1 : timer_next_ms(longest_doze_ms);
+}
+
 // Whoever the timekeeper has just woken should not have to sit out the idle time. That holds for every other round
 // only, so that processes which keep waking each other cannot take the whole processor.
 int next_timeout_ms()
 {
     static bool hurried = false;
     hurried = !hurried && proc_woke_another();
-    return hurried ? 0 : os_idle_ms();
+    const std::uint32_t idle_ms = idle_time_ms();
+    return hurried ? 0 : os_idle_ms(idle_ms);
 }
 
 } // namespace

@@ -20,7 +20,8 @@ void os_watch(int fd);
 bool os_readable(int fd);
 bool os_unwatch(int fd);
 
-// The select step: sleeps up to 1 ms for input, wakes the processes that wait for it, and yields.
+// The select step: sleeps up to 1 ms for input, or longer while the node is idle, wakes the processes that wait for it,
+// and yields.
 void os_poll();
 
 // Whether a read shows that its descriptor has failed or hung up. A raw terminal without input also reads nothing, but

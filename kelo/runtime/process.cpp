@@ -336,6 +336,11 @@ bool proc_woke_another()
     return woke_another;
 }
 
+bool proc_others_ready()
+{
+    return proc_current()->ready.next != proc_current();
+}
+
 std::uint32_t proc_switch_count()
 {
     return switch_count;

@@ -117,6 +117,9 @@ std::vector<const pcb*> proc_list();
 // True when the running process has woken another since it last got the processor.
 bool proc_woke_another();
 
+// True when a process other than the running one is ready to run.
+bool proc_others_ready();
+
 // Process switches since the start; wraps.
 std::uint32_t proc_switch_count();
 

@@ -60,6 +60,14 @@ bool timer_stop(timer_entry& timer)
     return true;
 }
 
+std::uint32_t timer_next_ms(std::uint32_t limit)
+{
+    const std::uint32_t now = msclock();
+    if (!head.next)
+        return limit;
+    return clock_reached(now, head.next->expiry) ? 0 : std::min(limit, head.next->expiry - now);
+}
+
 void timer_run()
 {
     const std::uint32_t now = msclock();

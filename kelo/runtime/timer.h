@@ -34,6 +34,9 @@ void timer_start_at(timer_entry& timer, std::uint32_t when);
 // Stops `timer`. False when it was not running.
 bool timer_stop(timer_entry& timer);
 
+// The milliseconds until the next timer fires, but at most `limit`.
+std::uint32_t timer_next_ms(std::uint32_t limit);
+
 // Fires every expired timer. A callback may start and stop timers, its own among them.
 void timer_run();
 

@@ -15,11 +15,6 @@ constexpr int rounds_per_ms = 4;
 
 pcb* test_body = nullptr;
 
-bool others_are_ready()
-{
-    return proc_current()->ready.next != proc_current();
-}
-
 void keep_time()
 {
     for (int round = 0;; ++round) {
@@ -27,7 +22,7 @@ void keep_time()
         os_poll();
         if (test_body->triggers != 0) {
             round = 0;
-        } else if (!others_are_ready() || round >= rounds_per_ms) {
+        } else if (!proc_others_ready() || round >= rounds_per_ms) {
             advance_clock(1);
             round = 0;
         }

@@ -20,12 +20,17 @@ std::int64_t setting(const char* name, std::int64_t otherwise)
     return text ? std::strtoll(text, nullptr, 0) : otherwise;
 }
 
+std::int64_t rate()
+{
+    static const std::int64_t value = setting("KELO_CLOCK_RATE", 1);
+    return value;
+}
+
 std::int64_t elapsed_ms()
 {
     using namespace std::chrono;
-    static const std::int64_t rate = setting("KELO_CLOCK_RATE", 1);
     static const auto start = steady_clock::now();
-    return duration_cast<milliseconds>((steady_clock::now() - start) * rate).count();
+    return duration_cast<milliseconds>((steady_clock::now() - start) * rate()).count();
 }
 
 std::int64_t& time_of_day_at_start_ms()
@@ -53,9 +58,9 @@ bool os_settime(UnixTime time)
     return true;
 }
 
-int os_idle_ms()
+int os_idle_ms(std::uint32_t ms)
 {
-    return 1;
+    return ms <= rate() ? 1 : static_cast<int>(ms / rate());
 }
 
 } // namespace kelo

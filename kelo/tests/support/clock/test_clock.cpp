@@ -39,7 +39,7 @@ bool os_settime(UnixTime time)
     return true;
 }
 
-int os_idle_ms()
+int os_idle_ms(std::uint32_t)
 {
     return 0;
 }
