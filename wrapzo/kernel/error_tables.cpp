@@ -1,0 +1,132 @@
+#include "kernel/error_tables.h"
+
+#include "wrapzo/errors.h"
+
+#include <algorithm>
+#include <cderr.h>
+#include <span>
+
+namespace wrapzo {
+namespace {
+
+struct TextRow {
+    DWORD key;
+    UINT text;
+};
+
+constexpr TextRow messages[] = {
+    {0x80004005, 4000}, {0x8000FFFF, 4001}, {0x80070057, 4002}, {0x80004003, 4003}, {0x80004001, 4004},
+    {0x8007000E, 4005}, {0x80070006, 4006}, {0x80004002, 4007}, {0x80040154, 4008}, {0x8004E000, 4009},
+    {0x0004E005, 4010}, {0x8004E001, 4011}, {0x8004E002, 4012}, {0x8004E003, 4013}, {0x8004E004, 4014},
+    {0x8004E005, 4015}, {0x8004E00C, 4016}, {0x8004E006, 4017}, {0x8004E032, 4018}, {0x8004E007, 4019},
+    {0x8004E05A, 4020}, {0x8004E05B, 4021}, {0x8004E009, 4022}, {0x8004E008, 4023}, {0x8004E00B, 4024},
+    {0x8004E00D, 4025}, {0x8004E01C, 4026}, {0x8004E165, 4027}, {0x8004E00E, 4028}, {0x8004E00F, 4029},
+    {0x8004E010, 4030}, {0x8004E011, 4031}, {0x8004E012, 4032}, {0x8004E015, 4033}, {0x80040037, 4034},
+    {0x80040964, 4035}, {0x800404B0, 4036}, {0x800404E0, 4037}, {0x8004E0A0, 4038}, {0x8004E016, 4039},
+    {0x8004E017, 4040}, {0x8004E0A1, 4041}, {0x8004E080, 4042}, {0x8004E081, 4043}, {0x8004E082, 4044},
+    {0x8004E083, 4045}, {0x80030070, 4046}, {0x80030005, 4047}, {0x80030103, 4048}, {0x80030009, 4049},
+    {0x8003001D, 4050}, {0x8004E084, 4051}, {0x0004E009, 4052}, {0x0004E003, 4054}, {0x8004E02E, 4055},
+    {0x8004E02F, 4056}, {0x8004E030, 4057}, {0x8004E031, 4058}, {0x8004E0A2, 4059}, {0x8004E051, 4060},
+    {0x8004E0A3, 4061}, {0x8004E01F, 4062}, {0x8004E0A5, 4066}, {0x8004E0AF, 4067}, {0x8004E019, 4068},
+    {0x8004E01E, 4069}, {0x8004E0A6, 4070}, {0x0004E000, 4071}, {0x0004E006, 4072}, {0x8004E00A, 4073},
+    {0x8004E01A, 4074}, {0x8004E01B, 4075}, {0x8004E01D, 4076}, {0x8004E023, 4077}, {0x8004E050, 4078},
+    {0x8004E025, 4079}, {0x8004E026, 4080}, {0x8004E028, 4081}, {0x8004E0A8, 4082}, {0x8004E054, 4083},
+    {0x0004E007, 4084}, {0x0004E008, 4085}, {0x8004E035, 4086}, {0x8004E036, 4087}, {0x8004E037, 4088},
+    {0x8004E038, 4089}, {0x8004E039, 4090}, {0x8004E033, 4091}, {0x8004E03A, 4092}, {0x0004E00B, 4093},
+    {0x0004E00C, 4094}, {0x8004E03B, 4096}, {0x8004E03D, 4097}, {0x8004E03E, 4098}, {0x0004E010, 4099},
+    {0x8004E163, 4100}, {0x0004E015, 4101}, {0x8004E0AB, 4103}, {0x8004E142, 4104}, {0x8004E047, 4105},
+    {0x8004E020, 4106}, {0x8004E162, 4107}, {0x8004E164, 4102}, {0x0004E00E, 4053},
+};
+
+constexpr TextRow contexts[] = {
+    {0, 4109},  {1, 4110},  {2, 4111},  {3, 4112},  {4, 4139},  {5, 4113},  {6, 4114},  {7, 4115},  {8, 4116},
+    {9, 4117},  {10, 4118}, {11, 4119}, {12, 4120}, {14, 4122}, {15, 4123}, {16, 4124}, {17, 4125}, {18, 4126},
+    {19, 4127}, {20, 4128}, {21, 4130}, {22, 4129}, {23, 4131}, {24, 4132}, {25, 4133}, {26, 4138}, {27, 4134},
+    {28, 4135}, {29, 4136}, {30, 4137}, {31, 4140}, {32, 4141}, {33, 4142}, {34, 4143}, {35, 4144}, {36, 4145},
+    {37, 4146}, {38, 4147}, {39, 4148}, {40, 4149}, {41, 4150}, {42, 4151}, {43, 4152}, {44, 4153},
+};
+
+struct Translation {
+    DWORD error;
+    HRESULT code;
+};
+
+constexpr Translation system_errors[] = {
+    {ERROR_SUCCESS, S_OK},
+    {ERROR_INVALID_FUNCTION, E_INVALIDARG},
+    {ERROR_FILE_NOT_FOUND, BV_E_NOT_FOUND},
+    {ERROR_PATH_NOT_FOUND, BV_E_NOT_FOUND},
+    {ERROR_TOO_MANY_OPEN_FILES, BV_E_TOO_MANY_FILES},
+    {ERROR_INVALID_HANDLE, E_HANDLE},
+    {ERROR_OUTOFMEMORY, E_OUTOFMEMORY},
+    {ERROR_INVALID_DRIVE, BV_E_INVALID_DEVICE},
+    {ERROR_SHARING_VIOLATION, BV_E_FILE_IN_USE},
+    {ERROR_HANDLE_DISK_FULL, BV_E_DISK_FULL},
+    {ERROR_FILE_EXISTS, BV_E_FILE_EXISTS},
+    {ERROR_OUT_OF_STRUCTURES, E_OUTOFMEMORY},
+    {ERROR_OPEN_FAILED, BV_E_FILE_OPEN},
+    {ERROR_DISK_FULL, BV_E_DISK_FULL},
+    {ERROR_CALL_NOT_IMPLEMENTED, E_NOTIMPL},
+    {ERROR_INVALID_NAME, BV_E_FILE_NAME},
+    {ERROR_MOD_NOT_FOUND, BV_E_NOT_FOUND},
+    {ERROR_PROC_NOT_FOUND, BV_E_NOT_FOUND},
+    {ERROR_BUSY, BV_E_BUSY},
+};
+
+constexpr Translation dialog_errors[] = {
+    {0, S_OK},
+    {CDERR_STRUCTSIZE, E_INVALIDARG},
+    {CDERR_NOTEMPLATE, E_INVALIDARG},
+    {CDERR_NOHINSTANCE, E_INVALIDARG},
+    {CDERR_NOHOOK, E_INVALIDARG},
+    {FNERR_BUFFERTOOSMALL, E_INVALIDARG},
+    {FRERR_BUFFERLENGTHZERO, E_INVALIDARG},
+    {CDERR_DIALOGFAILURE, E_INVALIDARG},
+    {CDERR_INITIALIZATION, E_OUTOFMEMORY},
+    {CDERR_LOADSTRFAILURE, E_OUTOFMEMORY},
+    {CDERR_LOADRESFAILURE, E_OUTOFMEMORY},
+    {CDERR_LOCKRESFAILURE, E_OUTOFMEMORY},
+    {CDERR_MEMALLOCFAILURE, E_OUTOFMEMORY},
+    {CDERR_MEMLOCKFAILURE, E_OUTOFMEMORY},
+    {FNERR_SUBCLASSFAILURE, E_OUTOFMEMORY},
+    {CDERR_FINDRESFAILURE, BV_E_RESOURCE_MISSING},
+    {FNERR_INVALIDFILENAME, BV_E_FILE_NAME},
+};
+
+UINT find_text(std::span<const TextRow> rows, DWORD key, UINT fallback)
+{
+    const auto row = std::ranges::find(rows, key, &TextRow::key);
+    return row == rows.end() ? fallback : row->text;
+}
+
+HRESULT translate(std::span<const Translation> rows, DWORD error)
+{
+    const auto row = std::ranges::find(rows, error, &Translation::error);
+    return row == rows.end() ? E_FAIL : row->code;
+}
+
+} // namespace
+
+UINT message_id(HRESULT code)
+{
+    return find_text(messages, code, 0);
+}
+
+UINT context_id(UINT context)
+{
+    return find_text(contexts, context, contexts[0].text);
+}
+
+} // namespace wrapzo
+
+using namespace wrapzo;
+
+HRESULT WINAPI BvErrorHandler_TranslateWin32Error(DWORD error)
+{
+    return translate(system_errors, error);
+}
+
+HRESULT WINAPI BvErrorHandler_TranslateCommDlgError(DWORD error)
+{
+    return translate(dialog_errors, error);
+}
