@@ -10,9 +10,10 @@
 namespace kelo {
 namespace {
 
-constexpr const char* drivers[] = {"kiss 0/2",   "smack 0/2",   "rmnc 0/1", "kjelo 0/1",
-                                   "trkiss 0/2", "trsmack 0/2", "srpm 0/2", "slip"};
-constexpr unsigned pool_size = 200;
+constexpr const char* drivers[] = {"kiss 0/2",   "smack 2/2",   "rmnc 4/1",  "kjelo 5/1",
+                                   "trkiss 6/2", "trsmack 8/2", "srpm 10/2", "slip"};
+constexpr unsigned pool_size = 400;
+constexpr unsigned most_queued = 3 * 40;
 constexpr size_t block_size = 64;
 
 void require(bool condition)
@@ -30,27 +31,35 @@ void return_frame(buffer* frame)
     freebuf(frame);
 }
 
+// Attaching is slow, so each driver keeps its line from one input to the next.
+test::Pty lines[std::size(drivers)];
+
+void attach_drivers()
+{
+    test::start_processes();
+    buf_init(usual_reserve, pool_size);
+    port_hooks.slip_input = [](ByteView datagram, std::string_view) { require(datagram.size() <= 2048); };
+    for (size_t number = 0; number < std::size(drivers); ++number)
+        cmd_attach(formatted("sdev%d %s 9600 %s", number, drivers[number], lines[number].path()));
+    test::settle();
+}
+
 void fuzz(ByteReader input)
 {
-    static test::Pty line;
-    if (buf_total() == 0) {
-        test::start_processes();
-        buf_init(usual_reserve, pool_size);
-        port_hooks.slip_input = [](ByteView datagram, std::string_view) { require(datagram.size() <= 2048); };
-    }
+    if (buf_total() == 0)
+        attach_drivers();
 
-    cmd_attach(formatted("sdev0 %s 9600 %s", drivers[input.u8() % std::size(drivers)], line.path()));
-    task_switch();
-    auto& serial = static_cast<SerialInstance&>(*dev_find("sdev0")->instance);
+    const size_t number = input.u8() % std::size(drivers);
+    auto& serial = static_cast<SerialInstance&>(*dev_find(formatted("sdev%d", number))->instance);
     while (!input.empty()) {
         serial.protocol.receive(serial, input.bytes(std::min(input.remaining(), block_size)));
         port_rxdrain(return_frame);
     }
 
-    test::spawn("HURRY", [] { test::advance_clock(1000); });
-    cmd_detach("sdev0");
-    line.read();
-    require(buf_avail() == pool_size);
+    task_switch();
+    lines[number].read();
+    serial_flush(serial);
+    require(buf_avail() >= pool_size - most_queued);
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 // What a tunnel's peer may send. The first byte chooses the options; then each datagram follows its 16-bit length.
 
-#include "port/attach.h"
+#include "port/drivers/tunnel.h"
 #include "port/drivers/tunnel_peer.h"
 #include "port/port.h"
-#include "tests/support/processes.h"
 
 #include <cstdlib>
 
@@ -11,7 +10,7 @@ namespace kelo {
 namespace {
 
 // The host has no address, so no answer leaves the program.
-constexpr const char* options[] = {"l0 nowhere", "l0 p nowhere", "l0 c nowhere", "l0 c p nowhere"};
+constexpr const char* options[] = {"nowhere", "p nowhere", "c nowhere", "c p nowhere"};
 constexpr unsigned pool_size = 100;
 
 void check_frame(buffer* frame)
@@ -23,20 +22,18 @@ void check_frame(buffer* frame)
 
 void fuzz(ByteReader input)
 {
-    if (buf_total() == 0) {
-        test::start_processes();
+    if (buf_total() == 0)
         buf_init(usual_reserve, pool_size);
-    }
 
-    cmd_attach(formatted("ip0 axudp 0/1 %s", options[input.u8() % std::size(options)]));
-    auto& peer = static_cast<TunnelPeer&>(*dev_find("ip0")->instance);
+    TunnelPeer peer({.count = 1, .options = options[input.u8() % std::size(options)], .rxqueue = &port_rxqueue()});
+    port_bind(0, axudp_ops, &peer, 0);
     while (!input.empty()) {
         const size_t length = input.u16_be();
         tunnel_receive(peer, input.bytes(std::min(length, input.remaining())));
         port_rxdrain(check_frame);
     }
 
-    cmd_detach("ip0");
+    port_unbind(0);
     if (buf_avail() != pool_size)
         std::abort();
 }

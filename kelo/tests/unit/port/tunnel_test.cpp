@@ -12,6 +12,7 @@ namespace kelo::test {
 namespace {
 
 constexpr std::uint32_t loopback = 0x7F000001;
+constexpr int patience_ms = 30'000;
 
 const Bytes checked_sabm = join({sabm, hex("8B 01")});
 
@@ -32,7 +33,8 @@ struct Remote {
     Datagrams take(size_t expected = 0) const
     {
         Datagrams datagrams;
-        for (pollfd watch{socket.fd(), POLLIN, 0}; poll(&watch, 1, datagrams.size() < expected ? 30'000 : 0) > 0;) {
+        for (pollfd watch{socket.fd(), POLLIN, 0};
+             poll(&watch, 1, datagrams.size() < expected ? patience_ms : 0) > 0;) {
             Bytes datagram(2048);
             SocketAddress from;
             datagram.resize(socket_receive(socket, datagram, from).count);
@@ -54,7 +56,10 @@ protected:
 
     void send(const Remote& from, const Bytes& datagram) const
     {
+        const auto device = std::ranges::find_if(drvtab().devices, &dev_entry::instance);
+        pollfd arrival{static_cast<TunnelPeer*>(device->instance)->socket->fd(), POLLIN, 0};
         socket_send(from.socket, datagram, {loopback, node_port});
+        poll(&arrival, 1, patience_ms);
         settle();
     }
 
@@ -156,7 +161,7 @@ TEST_F(Tunnel, ARemoteModemReports)
     EXPECT_EQ(port_rxbaud(0), 9600);
     EXPECT_EQ(port_dcd(0), 1);
     EXPECT_EQ(port_txlevel(0), 0);
-    remote.take();
+    remote.take(3);
 
     send(remote, hex("80 0C FF FF"));
     expect_messages({"80 07 00 00", "00 0F 00 00", "40 0F 00 00 00 00 00 00", "00 01 00 DC", "00 02 00 FF",
