@@ -2,7 +2,6 @@
 
 import random
 import re
-import struct
 
 import pytest
 
@@ -192,20 +191,6 @@ def test_a_full_node_serves_everybody_refuses_the_next_and_gets_everything_back(
 
     wait_until(all_is_back, "a sample with everything returned", interval=0.5)
     assert "no memory for new user" in node.log
-
-
-def test_output_that_fills_the_pool_does_not_shut_out_its_acknowledgements(start, channel):
-    node = start("port 0 retries 255", files={"BOOTPARA.CFG": struct.pack("<9H", 18, 16, 16, 100, 20, 20, 10, 1, 20)})
-    links = fill_node(channel, 12)
-    for link in links:
-        link.busy = True
-    for link in links:
-        link.send_line("help;help;help")
-    wait_until(lambda: "sgetbuf" in node.log, "the pool to run low")
-
-    for link in links:
-        link.busy = False
-    assert all(link.expect("=>").count("For more details") == 3 for link in links)
 
 
 def test_more_connects_than_stacks_do_not_stop_the_node(start, channel):

@@ -1,5 +1,5 @@
 // Sessions on real layer 2, with four ports on which the test transmits and listens.
-// A path is written "SOURCE>DEST,DIGI*,DIGI", where '*' marks a digipeater that has repeated the frame.
+// Paths, and the frames that the node hears, are written as in radio.h.
 #pragma once
 
 #include "ax25/frame.h"
@@ -11,6 +11,7 @@
 #include "runtime/text.h"
 #include "session/connect_request.h"
 #include "session/digipeater.h"
+#include "tests/support/radio.h"
 #include "tests/unit/session/session_fixture.h"
 
 namespace kelo {
@@ -38,17 +39,9 @@ struct AirFixture : SessionFixture {
     }
 
     // Transmits to the node and returns `answers()`.
-    static std::string hear(int port, std::string_view path, ControlCode code, std::string_view text = {})
+    static std::string hear(int port, std::string_view path, std::string_view frame)
     {
-        buffer* frame = getbuf();
-        const std::size_t head = write_frame_head(frame->data, parse_path(path), code);
-        ByteWriter body(ByteSpan(frame->data).subspan(head));
-        if (code == code_ui)
-            body.u8(pid_text);
-        body.text(text);
-        frame->length = head + body.size() + check_bytes_size;
-        frame->port = port;
-        l2_rx(frame);
+        l2_rx(test::received_buffer(test::make_frame(frame, path), port));
         return answers();
     }
 
@@ -63,19 +56,6 @@ struct AirFixture : SessionFixture {
     }
 
 private:
-    static ax25_path parse_path(std::string_view text)
-    {
-        const std::string spaced = strrepl(strrepl(text, '>', ' '), ',', ' ');
-        const auto words = argwords(spaced, 10);
-        ax25_path path{.dest = ax25_aton(words[1]), .source = ax25_aton(words[0])};
-        for (const std::string_view word : std::span(words).subspan(2)) {
-            ax25_addr digi = ax25_aton(word.substr(0, word.find('*')));
-            digi.ssid_byte |= word.ends_with('*') ? ssid_repeated : 0;
-            path.add_digi(digi);
-        }
-        return path;
-    }
-
     static bool record(drv_instance*, int port, ByteView bytes)
     {
         buffer frame;
@@ -83,12 +63,9 @@ private:
         frame.length = bytes.size() + check_bytes_size;
         l2_classify(frame);
 
-        const ax25_path path = frame_path(frame);
-        transmitted += formatted("%d %a>%a", port, path.source, path.dest);
-        for (const ax25_addr& digi : path.digis())
-            transmitted += formatted(",%a%s", digi, digi.repeated() ? "*" : "");
+        const test::SentFrame sent{port, {bytes.begin(), bytes.end()}};
         const std::string_view text = text_of(frame.received_info());
-        transmitted += formatted(" %s%s%s;", frame_name(frame), text.empty() ? "" : " ", text);
+        transmitted += formatted("%d %s %s%s%s;", port, sent.path(), frame_name(frame), text.empty() ? "" : " ", text);
         return true;
     }
 };

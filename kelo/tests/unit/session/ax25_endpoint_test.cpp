@@ -15,7 +15,7 @@ struct Ax25Endpoint : AirFixture {
     // The connection of a user who comes by `path`.
     static l7_handle* user_by(std::string_view path)
     {
-        hear(0, path, code_sabm);
+        hear(0, path, "SABM+");
         return user_in_slot(user_count() - 1)->handle;
     }
 
@@ -30,7 +30,7 @@ struct Ax25Endpoint : AirFixture {
 
 TEST_F(Ax25Endpoint, ConnectsWithTheWayTheUserCameMarkedAsPassed)
 {
-    hear(3, "HEARD>CQ", code_ui);
+    hear(3, "HEARD>CQ", "UI^");
     const ViaList via{ax25_aton("D")};
     struct Case {
         const char* source;
@@ -97,7 +97,7 @@ TEST_F(Ax25Endpoint, TakesOneFrameMoreThanTheWindowAndStartsAfreshOnReset)
     l7_handle* handle = open("N0NODE", "0:X");
     EXPECT_EQ(l7_status(handle).state, l7_state_setup);
     answers();
-    hear(0, "X>N0NODE", code_ua_final);
+    hear(0, "X>N0NODE", "UA-");
     while (l7_cansend(handle)) {
         buffer* frame = getbuf();
         frame->address_length = default_data_offset;

@@ -38,9 +38,9 @@ struct ConnectRequests : AirFixture {
 
 TEST_F(ConnectRequests, AUserGetsThePromptAndOthersNoAnswer)
 {
-    EXPECT_EQ(hear(2, "USER>N0NODE,D1*", code_sabm), formatted("2 N0NODE>USER,D1 UA;2 N0NODE>USER,D1 I %s;", greeting));
-    EXPECT_EQ(hear(2, "EARLY>N0NODE,D1", code_sabm), "");
-    EXPECT_EQ(hear(2, "USER>OTHER", code_sabm), "");
+    EXPECT_EQ(hear(2, "USER>N0NODE,D1*", "SABM+"), formatted("2 N0NODE>USER,D1 UA;2 N0NODE>USER,D1 I %s;", greeting));
+    EXPECT_EQ(hear(2, "EARLY>N0NODE,D1", "SABM+"), "");
+    EXPECT_EQ(hear(2, "USER>OTHER", "SABM+"), "");
     EXPECT_EQ(user_count(), 1U);
 }
 
@@ -50,9 +50,9 @@ TEST_F(ConnectRequests, NodesAndPartnersGetARouterLinkUnlessTheyAreLocals)
     flexnet_hooks.fl_islocal = [](const ax25_addr& call) { return is_call(call, "LOCAL"); };
     flexnet_hooks.fl_ispartner = [](const ax25_addr&, int port) { return port == 3; };
 
-    EXPECT_EQ(hear(0, "NODE>N0NODE", code_sabm), "0 N0NODE>NODE UA;");
-    EXPECT_EQ(hear(3, "FLEX>N0NODE", code_sabm), "3 N0NODE>FLEX UA;");
-    hear(0, "LOCAL>N0NODE", code_sabm);
+    EXPECT_EQ(hear(0, "NODE>N0NODE", "SABM+"), "0 N0NODE>NODE UA;");
+    EXPECT_EQ(hear(3, "FLEX>N0NODE", "SABM+"), "3 N0NODE>FLEX UA;");
+    hear(0, "LOCAL>N0NODE", "SABM+");
     EXPECT_EQ(owner_of("NODE"), &router);
     EXPECT_EQ(owner_of("FLEX"), &router);
     EXPECT_EQ(owner_of("LOCAL")->name, "LOCAL");
@@ -63,23 +63,24 @@ TEST_F(ConnectRequests, ThroughTheNodeTheyEndHereAndAreAnsweredByTheirService)
 {
     flexnet_hooks.fl_isproxy = [](const ax25_addr& call) { return is_call(call, "PROXY"); };
 
-    EXPECT_EQ(hear(0, "A>FAR,N0NODE", code_sabm), "0 FAR>A,N0NODE* UA;0 FAR>A,N0NODE* I relay;");
-    EXPECT_EQ(hear(0, "B>PROXY", code_sabm), "0 PROXY>B UA;0 PROXY>B I relay;");
-    EXPECT_TRUE(hear(0, "C>TERM,N0NODE,D1", code_sabm).ends_with("I relay;"));
+    EXPECT_EQ(hear(0, "A>FAR,N0NODE", "SABM+"), "0 FAR>A,N0NODE* UA;0 FAR>A,N0NODE* I relay;");
+    EXPECT_EQ(hear(0, "B>PROXY", "SABM+"), "0 PROXY>B UA;0 PROXY>B I relay;");
+    EXPECT_TRUE(hear(0, "C>TERM,N0NODE,D1", "SABM+").ends_with("I relay;"));
     EXPECT_TRUE(channel.is_free());
 
-    EXPECT_EQ(hear(0, "D>TERM,N0NODE", code_sabm), "0 TERM>D,N0NODE* UA;");
+    EXPECT_EQ(hear(0, "D>TERM,N0NODE", "SABM+"), "0 TERM>D,N0NODE* UA;");
     EXPECT_EQ(l7_printpeer(channel), "D N0NODE");
-    EXPECT_EQ(hear(0, "E>TERM,N0NODE", code_sabm), "0 TERM>E,N0NODE* DM;");
+    EXPECT_EQ(hear(0, "E>TERM,N0NODE", "SABM+"), "0 TERM>E,N0NODE* DM;");
 }
 
 TEST_F(ConnectRequests, ABarredStationGetsNothingThroughTheNodeEither)
 {
     connect_list = only("GOOD");
-    EXPECT_EQ(hear(0, "BAD>FAR,N0NODE", code_sabm), "");
-    EXPECT_EQ(hear(0, "BAD>TERM,N0NODE", code_sabm), "");
+    EXPECT_EQ(hear(0, "BAD>FAR,N0NODE", "SABM+"), "");
+    EXPECT_EQ(hear(0, "BAD>TERM,N0NODE", "SABM+"), "");
+    EXPECT_EQ(hear(0, "GOOD>FAR,N0NODE", "SABM-"), "");
     EXPECT_EQ(l7_used(), 0U);
-    EXPECT_NE(hear(0, "GOOD>FAR,N0NODE", code_sabm), "");
+    EXPECT_NE(hear(0, "GOOD>FAR,N0NODE", "SABM+"), "");
 }
 
 TEST_F(ConnectRequests, AModuleMayClaimTheConnection)
@@ -90,8 +91,8 @@ TEST_F(ConnectRequests, AModuleMayClaimTheConnection)
     static const module_desc module{.operations = &operations};
     const PluggedModule plugged(module);
 
-    EXPECT_EQ(hear(1, "A>N0NODE", code_sabm), "1 N0NODE>A UA;1 N0NODE>A I claimed;");
-    EXPECT_TRUE(hear(1, "B>N0NODE", code_sabm).ends_with("=>;"));
+    EXPECT_EQ(hear(1, "A>N0NODE", "SABM+"), "1 N0NODE>A UA;1 N0NODE>A I claimed;");
+    EXPECT_TRUE(hear(1, "B>N0NODE", "SABM+").ends_with("=>;"));
 }
 
 TEST_F(ConnectRequests, AreTurnedAwayWithoutBuffersLinksOrHandles)
@@ -99,21 +100,20 @@ TEST_F(ConnectRequests, AreTurnedAwayWithoutBuffersLinksOrHandles)
     bufqueue hoard;
     while (buf_avail() > 33)
         qwrite(hoard, getbuf());
-    EXPECT_EQ(hear(0, "A>N0NODE", code_sabm), "0 N0NODE>A DM;");
+    EXPECT_EQ(hear(0, "A>N0NODE", "SABM+"), "0 N0NODE>A DM;");
     qclear(hoard);
 
     while (l7_handle* handle = l7_alloc())
         l7_claim(*handle);
     for (std::size_t n = 1; n < l2_links().size(); ++n)
-        EXPECT_EQ(hear(0, formatted("S%d>N0NODE", n), code_sabm),
-                  formatted("0 N0NODE>S%d UA;0 N0NODE>S%d DISC;", n, n));
+        EXPECT_EQ(hear(0, formatted("S%d>N0NODE", n), "SABM+"), formatted("0 N0NODE>S%d UA;0 N0NODE>S%d DISC;", n, n));
     EXPECT_EQ(owner_of("S1"), &router);
-    EXPECT_EQ(hear(0, "B>N0NODE", code_sabm), "0 N0NODE>B DM;");
+    EXPECT_EQ(hear(0, "B>N0NODE", "SABM+"), "0 N0NODE>B DM;");
 }
 
 TEST_F(ConnectRequests, ASessionEndsWhenARouterTakesItsLinkOver)
 {
-    hear(0, "USER>N0NODE", code_sabm);
+    hear(0, "USER>N0NODE", "SABM+");
     l2link* link = l2_findlink(ax25_aton("USER"), l2_mycall()).get();
     proc_trigger(std::exchange(link->owner, &router));
 
@@ -126,19 +126,19 @@ using Digipeater = AirFixture;
 
 TEST_F(Digipeater, RepeatsOnlyFramesThatNeedNoLink)
 {
-    EXPECT_EQ(hear(0, "A>B,D1*,N0NODE,D2", code_ui, "hi"), "0 A>B,D1*,N0NODE*,D2 UI hi;");
-    EXPECT_EQ(hear(0, "A>B,N0NODE", code_ua_final), "0 A>B,N0NODE* UA;");
-    EXPECT_EQ(hear(0, "A>B,N0NODE", code_dm_final), "0 A>B,N0NODE* DM;");
-    EXPECT_EQ(hear(0, "A>B,N0NODE", code_disc), "0 B>A,N0NODE* DM;");
-    EXPECT_EQ(hear(0, "A>B,D1,N0NODE", code_ui, "not yet"), "");
+    EXPECT_EQ(hear(0, "A>B,D1*,N0NODE,D2", "UI^:hi"), "0 A>B,D1*,N0NODE*,D2 UI hi;");
+    EXPECT_EQ(hear(0, "A>B,N0NODE", "UA-"), "0 A>B,N0NODE* UA;");
+    EXPECT_EQ(hear(0, "A>B,N0NODE", "DM-"), "0 A>B,N0NODE* DM;");
+    EXPECT_EQ(hear(0, "A>B,N0NODE", "DISC+"), "0 B>A,N0NODE* DM;");
+    EXPECT_EQ(hear(0, "A>B,D1,N0NODE", "UI^:not yet"), "");
 
     digipeat_list = only("C");
-    EXPECT_EQ(hear(0, "A>B,N0NODE", code_ui, "barred"), "");
+    EXPECT_EQ(hear(0, "A>B,N0NODE", "UI^:barred"), "");
 }
 
 TEST_F(Digipeater, TheOptionChoosesThePort)
 {
-    hear(3, "HEARD>CQ", code_ui);
+    hear(3, "HEARD>CQ", "UI^");
     struct Case {
         int option;
         int port;
@@ -150,7 +150,7 @@ TEST_F(Digipeater, TheOptionChoosesThePort)
           Case{1, 1, "A>B,N0NODE,HEARD", "3"}, Case{1, 1, "A>HEARD,N0NODE,D2", "1"}, Case{2, 0, "A>B,N0NODE", "0"},
           Case{2, 1, "A>B,N0NODE", "2"}, Case{2, 2, "A>B,N0NODE", "1"}, Case{3, 1, "A>HEARD,N0NODE", "1"}}) {
         tnc_options.digipeating = c.option;
-        EXPECT_EQ(hear(c.port, c.path, code_ui).substr(0, 1), c.goes_out_on) << c.option << ' ' << c.path;
+        EXPECT_EQ(hear(c.port, c.path, "UI^").substr(0, 1), c.goes_out_on) << c.option << ' ' << c.path;
     }
 }
 
@@ -161,7 +161,7 @@ TEST_F(Digipeater, FlexnetMayLengthenThePathOfTheLongestFrame)
         return std::optional(2);
     };
     const std::string text(256, 'x');
-    EXPECT_EQ(hear(0, "A>B,1*,2*,3*,4*,5*,6*,N0NODE", code_ui, text),
+    EXPECT_EQ(hear(0, "A>B,1*,2*,3*,4*,5*,6*,N0NODE", "UI^:" + text),
               "2 A>B,1*,2*,3*,4*,5*,6*,N0NODE*,FLEX UI " + text + ";");
 }
 

@@ -2,6 +2,7 @@
 #include "command/module.h"
 #include "command/node_config.h"
 #include "runtime/log.h"
+#include "tests/support/radio.h"
 #include "tests/unit/session/session_fixture.h"
 
 #include <deque>
@@ -71,6 +72,19 @@ TEST_F(Session, OutputIsPackedIntoFramesAndWaitsForTheConnection)
     proc_trigger(user.owner);
     test::settle();
     EXPECT_EQ(user.frames, (std::vector<std::string>{"\r012345678", "9abcdefghi", "\rj=>"}));
+}
+
+TEST_F(Session, OutputLeavesTheBuffersInWhichAcknowledgementsArrive)
+{
+    constexpr unsigned enough_for_every_driver = 50;
+    FakeConnection user;
+    enter(user);
+    {
+        const test::Shortage shortage(enough_for_every_driver);
+        EXPECT_EQ(user.command(""), "");
+    }
+    test::settle();
+    EXPECT_EQ(user.take_output(), "\r=>");
 }
 
 TEST_F(Session, TimesOutOnlyAfterTheWholeLimitWithoutInput)
