@@ -25,8 +25,11 @@ def _environment(prefix):
 
 def _run_quietly(environment, *command):
     # Wine's services inherit the output and keep it open, so it must not be a pipe.
-    subprocess.run(command, env=environment, check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
+    result = subprocess.run(command, env=environment, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    # Wine's server kills a program that has exited but takes over a second to go, as it may on a busy machine.
+    if result.returncode != -signal.SIGKILL:
+        result.check_returncode()
 
 
 def _template():
@@ -81,8 +84,11 @@ class Desktop(Processes):
         self.environment = _environment(self.prefix) | {"DISPLAY": display or self._start_display()}
 
     def __enter__(self):
-        _run_quietly(self.environment, "wineserver", "--persistent")
-        _run_quietly(self.environment, "wine", "cmd", "/c", "exit")
+        with contextlib.ExitStack() as on_failure:
+            on_failure.push(self)
+            _run_quietly(self.environment, "wineserver", "--persistent")
+            _run_quietly(self.environment, "wine", "cmd", "/c", "exit")
+            on_failure.pop_all()
         return self
 
     def __exit__(self, *exception):
