@@ -15,7 +15,7 @@ LAYERS = {
              "mailbox convers", "services", "daemons", "terminal", "main"],
     "vorezov": ["core", "win32"],
     "wrapzo": ["include", "kernel", "archive imaging", "sfx"],
-    "vemsetup": ["payload", "sound", "install", "product", "wizard"],
+    "vemsetup": ["payload", "sound", "install", "wizard", "product"],
 }
 
 
