@@ -25,9 +25,6 @@ elseif(FLAVOUR STREQUAL "fuzz")
     # std::unique_ptr for the owner of its object, also one that only holds a lock.
     list(APPEND WARNINGS -Wno-deprecated-declarations -Wno-return-stack-address)
     add_compile_options(-O1 -g1 ${SANITIZERS} -fsanitize=fuzzer-no-link -D_GLIBCXX_ASSERTIONS)
-    # Clang objects to what the std::stable_sort of GCC 12 uses inside, and takes every std::unique_ptr for the owner of
-    # its memory, also one that only holds a lock.
-    add_compile_options(-Wno-deprecated-declarations -Wno-return-stack-address)
     add_link_options(${SANITIZERS})
 elseif(FLAVOUR STREQUAL "windows")
     # SSE arithmetic gives the same floating-point results as the host, where the portable code is tested.

@@ -64,5 +64,6 @@ HRESULT WINAPI BvSaveDiskPngDib(const char* path, const BITMAPINFOHEADER* dib, c
     if (!file)
         return BV_E_FILE_CREATE;
     result = encode(file, Surface(converted, nullptr, 0), options->bInterlace);
-    return std::fclose(file) == 0 ? result : E_FAIL;
+    const bool is_flushed = std::fflush(file) == 0; // not every C library reports this failure from fclose
+    return std::fclose(file) == 0 && is_flushed ? result : E_FAIL;
 }

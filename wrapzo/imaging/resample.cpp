@@ -105,13 +105,14 @@ private:
     {
         const auto columns = cubic_taps(x_, Samples::cubic_weights), rows = cubic_taps(y_, Samples::cubic_weights);
         const int first = columns.front().pixels.front(), last = columns.back().pixels.back();
-        std::vector<Lanes> storage(last - first + 1);
-        Lanes* const line = storage.data();
+        std::vector<Pixel<float>> storage(last - first + 1); // the heap of 32-bit Windows does not align Lanes
+        Pixel<float>* const line = storage.data();
         for (std::size_t row = 0; row < rows.size(); ++row) {
             for (int x = first; x <= last; ++x)
-                line[x - first] = filtered(rows[row], [&](int y) { return read(source_row(y), x); });
+                store(&line[x - first], filtered(rows[row], [&](int y) { return read(source_row(y), x); }));
             write_row(row, [=, taps = columns.data()](int column) {
-                return Samples::without_overshoot(filtered(taps[column], [=](int x) { return line[x - first]; }));
+                return Samples::without_overshoot(
+                    filtered(taps[column], [=](int x) { return load<Lanes>(&line[x - first]); }));
             });
         }
     }
