@@ -2,9 +2,9 @@
 
 The list is TOML: `time`, which the installed files are given, and a table `[group.N]` for each group. An entry is
 
-    name = "text"                           a setting, a directive, a folder or a shortcut
-    name = { file = "path" }                a file; `crlf = true` converts its line ends, `scramble = true` is for the driver
-    name = { streams = [{ file = "x.mp3" }] }   a media container; see media.container and media.Stream for further keys
+    name = "text"                               a setting, a directive, a folder or a shortcut
+    name = { file = "path" }                    a file; `crlf = true` converts line ends, `scramble = true` scrambles
+    name = { streams = [{ file = "x.mp3" }] }   a media container; media.container and media.Stream have further keys
 
 Files are looked for beside the list, then in the further folders.
 """

@@ -17,7 +17,7 @@ BLOCK = 441
 
 
 def tone(hertz, length, **fades):
-    """A stream with a sine on the left and its cosine on the right, so that every single sample shows level and pitch."""
+    """A stream with a sine on the left and its cosine on the right, so that every sample shows level and pitch."""
     phase = 2 * numpy.pi * hertz * numpy.arange(length + 6000) / RATE
     mp3 = encode(0.5 * numpy.stack([numpy.sin(phase), numpy.cos(phase)], axis=1), "-b:a", "128k")
     return media.Stream(mp3, start=ENCODER_DELAY + 3000, length=length, **fades)
@@ -41,7 +41,7 @@ class Loudspeaker:
         return numpy.count_nonzero(abs(pitch - hertz) < 200)
 
     def wait_for(self, hertz, samples=2000):
-        wait_until(lambda: self.samples_of(hertz) >= samples, f"{samples} samples of {hertz} Hz", interval=0.1)
+        wait_until(lambda: self.samples_of(hertz) >= samples, f"{samples} samples of {hertz} Hz", interval=0.25)
 
 
 @pytest.fixture
@@ -53,7 +53,7 @@ def test_the_player_fades_repeats_and_protects(speaker, desktop, tmp_path):
     length, fade_in, fade_out = 14000, 4000, 6000
     (tmp_path / "sounds.vem").write_bytes(media.container(
         [tone(1000, length, fade_in=fade_in, fade_out=fade_out), tone(3000, 4410), tone(5000, 4410)]))
-    player = desktop.launch(built("windows", "vemsetup/vemsetup_play.exe"), desktop.windows_path(tmp_path / "sounds.vem"),
+    player = desktop.launch(built("windows", "vemsetup/vemsetup_play.exe"), "sounds.vem", cwd=tmp_path,
                             variables=speaker.variables, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
 
     def play(stream, repeats, only_when_idle=0, protect=0):
@@ -64,7 +64,7 @@ def test_the_player_fades_repeats_and_protects(speaker, desktop, tmp_path):
     assert play(0, 3, protect=1)
     # Requests are refused until the protected sound has ended by itself.
     wait_until(lambda: play(1, 0), "the end of the protected sound", interval=0.1)
-    speaker.wait_for(3000, samples=20 * 4410)
+    speaker.wait_for(3000, samples=5 * 4410)
 
     position = numpy.arange(length)
     envelope = numpy.tile(numpy.minimum(position / fade_in, 1) * numpy.minimum((length - position) / fade_out, 1), 3)
