@@ -19,7 +19,7 @@ peer_packages=(
     libasound2-plugins mount multimon-ng pngcheck python3-pil sox strace tshark tzdata util-linux
 )
 
-libpng_folder=$(cd "$(dirname "$0")/.." && pwd)/.deps/libpng
+dependencies=$(cd "$(dirname "$0")/.." && pwd)/.deps
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -27,6 +27,10 @@ as_root() {
 
 is_installed() {
     dpkg-query -W -f='${db:Status-Status}\n' "$1" 2>/dev/null | grep -qx installed
+}
+
+update_package_lists() {
+    as_root apt-get -qq update || echo "Some package lists could not be updated; going on with the rest."
 }
 
 install_missing() {
@@ -38,43 +42,61 @@ install_missing() {
 
     echo "Installing: ${missing[*]}"
     [[ "${missing[*]}" != *:i386* ]] || as_root dpkg --add-architecture i386
-    as_root apt-get -qq update || echo "Some package lists could not be updated; going on with the rest."
+    update_package_lists
     as_root env DEBIAN_FRONTEND=noninteractive apt-get -qq install --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# Copies the machine's apt sources into the folder $1, turned into sources of source packages.
-write_source_lists() {
-    local list
-    for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.{list,sources}; do
-        [ -f "$list" ] || continue
-        sed -E '/^deb-src /d; s/^deb /deb-src /; s/^Types:.*/Types: deb-src/' "$list" >"$1/$(basename "$list")"
-    done
+# Goes to a scratch folder, in which `private_apt` runs apt on the sources that are put into ./sources.
+enter_private_apt() {
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    mkdir -p "$dependencies" "$work"/{sources,lists/partial,cache}
+    cd "$work"
+}
+
+private_apt() {
+    "$1" -o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$work/sources" -o Dir::State::Lists="$work/lists" \
+        -o Dir::Cache="$work/cache" -o APT::Sandbox::User="$(id -un)" -qq "${@:2}"
 }
 
 # MinGW has no libpng package, so the Windows build compiles Debian's source. It also carries PngSuite for the tests.
 fetch_libpng() (
-    [ ! -f "$libpng_folder/png.h" ] || return 0
+    [ ! -f "$dependencies/libpng/png.h" ] || return 0
 
-    echo "Fetching the source of libpng into $libpng_folder"
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    cd "$work"
-    mkdir -p sources lists/partial cache
-    write_source_lists sources
-    private=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$work/sources"
-        -o Dir::State::Lists="$work/lists" -o Dir::Cache="$work/cache" -o APT::Sandbox::User="$(id -un)")
-    apt-get "${private[@]}" -qq update 2>/dev/null || true
+    echo "Fetching the source of libpng into $dependencies"
+    enter_private_apt
+    for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.{list,sources}; do
+        [ -f "$list" ] || continue
+        sed -E '/^deb-src /d; s/^deb /deb-src /; s/^Types:.*/Types: deb-src/' "$list" >"sources/$(basename "$list")"
+    done
+    private_apt apt-get update 2>/dev/null || true
 
     # The newest version that is listed is not always served.
-    for version in $(apt-cache "${private[@]}" showsrc libpng1.6 | sed -n 's/^Version: //p' | sort -urV); do
-        apt-get "${private[@]}" -qq source "libpng1.6=$version" &>/dev/null || continue
-        mkdir -p "$(dirname "$libpng_folder")"
-        rm -rf "$libpng_folder"
-        mv libpng1.6-*/ "$libpng_folder"
+    for version in $(private_apt apt-cache showsrc libpng1.6 | sed -n 's/^Version: //p' | sort -urV); do
+        private_apt apt-get source "libpng1.6=$version" &>/dev/null || continue
+        mv libpng1.6-*/ "$dependencies/libpng"
         return 0
     done
     echo "No source package of libpng could be fetched." >&2
     return 1
+)
+
+# For a machine that cannot execute 32-bit x86 programs; see tools/wine/wine. Under the qemu of Debian 12 itself, Wine's
+# threads crash at random, so this takes the one static program from the backports.
+fetch_emulator() (
+    if [ -x "$dependencies/qemu-i386" ] || /lib/ld-linux.so.2 --version &>/dev/null; then
+        return 0
+    fi
+
+    echo "This machine cannot execute 32-bit x86 programs; fetching qemu-i386 into $dependencies"
+    enter_private_apt
+    list_mirrors() { apt-get indextargets --format '$(REPO_URI)' 'Origin: Debian' 'Codename: bookworm'; }
+    [ -n "$(list_mirrors)" ] || update_package_lists
+    echo "deb $(list_mirrors | sed -n 1p) bookworm-backports main" >sources/backports.list
+    private_apt apt-get update
+    private_apt apt-get download qemu-user/bookworm-backports
+    dpkg-deb --extract qemu-user_*.deb .
+    mv usr/bin/qemu-i386 "$dependencies"
 )
 
 case "${1:-all}" in
@@ -85,6 +107,7 @@ all)
     install_missing "${host_packages[@]}" "${cross_packages[@]}" "${check_packages[@]}" \
         "${desktop_packages[@]}" "${peer_packages[@]}"
     fetch_libpng
+    fetch_emulator
     ;;
 *)
     echo "usage: $0 [host|all]" >&2
