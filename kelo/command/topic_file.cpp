@@ -5,16 +5,8 @@
 #include "runtime/path.h"
 #include "runtime/text.h"
 
-#include <algorithm>
-
 namespace kelo {
 namespace {
-
-bool fits_file_name(char c)
-{
-    const auto byte = static_cast<uint8_t>(c);
-    return byte > ' ' && byte < 0x80 && path_separators.find(c) == std::string_view::npos;
-}
 
 std::optional<std::string> first_file(std::string_view pattern)
 {
@@ -28,7 +20,7 @@ std::optional<std::string> first_file(std::string_view pattern)
 
 std::optional<std::string> find_topic_file(std::string_view word, std::string_view extension)
 {
-    if (word.empty() || !std::ranges::all_of(word, fits_file_name))
+    if (!is_file_name_word(word))
         return std::nullopt;
     const std::string name = strrepl(strrepl(word, '?', 'h'), '*', 'a');
     if (auto exact = first_file(formatted("%-1.8s.%-1.3s", name, extension)))

@@ -10,6 +10,7 @@
 #include "command/script.h"
 #include "command/system_info.h"
 #include "daemons/statistics.h"
+#include "mailbox/store.h"
 #include "main/wiring.h"
 #include "os/clock.h"
 #include "os/program.h"
@@ -80,6 +81,7 @@ void start_link_layer(const bootpara& sizes)
 // In this order: mailbox, user table, Ghostbuster, layer 4, connection handles, NetROM, FlexNet, statistics.
 void start_upper_layers(const bootpara& sizes)
 {
+    mbx_init();
     users_init(sizes.users);
     ghostbuster_start();
     l7_init(sizes.connection_handles());

@@ -45,4 +45,10 @@ std::optional<std::string> real_path(std::string_view path);
 // Free space on the working directory's file system, in KB.
 std::uint32_t diskfree_kb();
 
+// The free space in KB that listings show for a path. Negative for unknown, which on this platform it always is.
+constexpr std::int32_t disk_free(std::string_view)
+{
+    return -1;
+}
+
 } // namespace kelo

@@ -17,6 +17,8 @@ const char* stdio_mode(FileMode mode)
     switch (mode) {
     case FileMode::write:
         return "we";
+    case FileMode::create:
+        return "wxe";
     case FileMode::append:
         return "ae";
     case FileMode::update:
@@ -133,8 +135,10 @@ std::optional<std::vector<std::uint8_t>> file_read(std::string_view path, std::s
     return content;
 }
 
-FileReplacement::FileReplacement(std::string_view path)
-    : path_(real_path(path).value_or(std::string(path))), draft_path_(path_ + "~"), file_(draft_path_, FileMode::write)
+FileReplacement::FileReplacement(std::string_view path, std::string_view draft_name)
+    : path_(real_path(path).value_or(std::string(path))),
+      draft_path_(draft_name.empty() ? path_ + "~" : path_.substr(0, path_.rfind('/') + 1).append(draft_name)),
+      file_(draft_path_, FileMode::write)
 {
     if (!file_) {
         draft_path_.clear();
@@ -148,6 +152,11 @@ FileReplacement::~FileReplacement()
 {
     if (!draft_path_.empty())
         file_remove(draft_path_);
+}
+
+bool FileReplacement::make_private()
+{
+    return chmod(draft_path_.c_str(), S_IRUSR | S_IWUSR) == 0;
 }
 
 bool FileReplacement::commit()

@@ -16,6 +16,7 @@ namespace kelo {
 enum class FileMode {
     read,
     write,  // creates or empties the file
+    create, // fails when the file exists
     append, // creates the file if need be
     update, // reads and writes an existing file
 };
@@ -70,12 +71,16 @@ std::optional<std::vector<std::uint8_t>> file_read(std::string_view path, std::s
 // symbolic link to it stays a link.
 class FileReplacement {
 public:
-    explicit FileReplacement(std::string_view path);
+    // The draft is named after the file. One that stays open while other processes run needs a `draft_name` of its own.
+    explicit FileReplacement(std::string_view path, std::string_view draft_name = {});
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
     ~FileReplacement();
 
     File& file() { return file_; }
+
+    // Takes the access rights from everybody but the file's owner. Call it before writing.
+    bool make_private();
 
     // Puts the new version on the disk and in the old one's place, with the old one's access rights.
     bool commit();

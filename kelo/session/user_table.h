@@ -23,9 +23,10 @@ struct user_session : User {
     std::optional<user_notice> notice;
     NoticePolicy notices = NoticePolicy::show;
 
+    bool sysop_barred = false; // the sysop login turns this session down, whatever the security level
+
     mbx_usr usr;
     std::string board;          // the current mailbox board
-    std::uint32_t listno = 0;   // the running number of a mailbox listing
     std::uint32_t lastread = 0; // the message read last; 0 for none
 
     bool connected() const { return handle != &l7_null_handle; }
