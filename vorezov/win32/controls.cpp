@@ -293,7 +293,9 @@ Control& Controls::combo(Place place, std::function<Items()> items, std::functio
 
 Control& Controls::slider(Place place, Counter& counter, int tick_spacing)
 {
-    Control& control = add(TRACKBAR_CLASSW, WS_TABSTOP | TBS_HORZ, place);
+    constexpr int thumb_length = 15;
+    Control& control = add(TRACKBAR_CLASSW, WS_TABSTOP | TBS_HORZ | TBS_FIXEDLENGTH, place);
+    SendMessageW(control.window, TBM_SETTHUMBLENGTH, scaled(thumb_length), 0);
     SendMessageW(control.window, TBM_SETRANGE, FALSE, MAKELPARAM(counter.minimum, counter.maximum));
     for (int tick = counter.minimum + tick_spacing; tick < counter.maximum; tick += tick_spacing)
         SendMessageW(control.window, TBM_SETTIC, 0, tick);
@@ -403,6 +405,9 @@ bool Controls::dispatch(UINT message, WPARAM wparam, LPARAM lparam)
     };
     switch (message) {
     case WM_COMMAND:
+        // These come between a keystroke and its EN_CHANGE, when a refresh would undo the keystroke.
+        if (HIWORD(wparam) == EN_UPDATE || HIWORD(wparam) == EN_HSCROLL)
+            return false;
         // What a refresh writes into a box was not typed, but a box that it hides has been left.
         if (refreshing_ && HIWORD(wparam) != EN_KILLFOCUS)
             return false;

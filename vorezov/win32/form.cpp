@@ -90,6 +90,8 @@ bool TForm1::handle(UINT message, WPARAM wparam, LPARAM lparam)
     case MM_WIM_DATA:
         if (const ByteView block = sound_.captured_block(); !block.empty())
             repeater_.WimDataMessage(block);
+        // WM_TIMER comes only when nothing else waits, which on a slow machine may be never.
+        repeater_.run_timers();
         return true;
     case MM_WOM_DONE:
         if (sound_.take_played_block())
@@ -104,7 +106,9 @@ bool TForm1::handle(UINT message, WPARAM wparam, LPARAM lparam)
     case WM_COMMAND:
         if (LOWORD(wparam) == IDOK)
             controls_.enter();
-        else if (lparam == 0)
+        else if (lparam != 0)
+            return false;
+        else
             menu_bar_.click(LOWORD(wparam));
         return true;
     case Boxes::waiting_message:

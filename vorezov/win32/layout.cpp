@@ -20,9 +20,9 @@ Dial lamp(bool lit, COLORREF colour)
 
 void add_squelch(const Bindings& ui, int y, Caption name, Counter& threshold, const int& peak)
 {
-    ui.controls.label({10, y, 84, 22}, std::move(name));
-    ui.controls.level({108, y, 174, 8}, threshold.maximum, peak);
-    ui.controls.slider({96, y + 8, 198, 24}, threshold, squelch_tick_spacing);
+    ui.controls.label({10, y, 82, 22}, std::move(name));
+    ui.controls.level({105, y, 180, 8}, threshold.maximum, peak);
+    ui.controls.slider({92, y + 8, 206, 25}, threshold, squelch_tick_spacing);
 }
 
 // The two buttons at the foot of the recording and the replay group, with their lamp and gauge.
@@ -55,11 +55,11 @@ void add_GroupBoxControls(const Bindings& ui)
     };
 
     controls.group({6, 2, 300, 178}, {"Contrôles d'enregistrement", "Recording commands"});
-    controls.label({10, 18, 124, 22}, LabelDureeRecord).enabled = timed;
-    controls.number({136, 18, 52, 22}, ui.stepped(&Settings::record_length, at_rest));
+    controls.label({10, 18, 128, 22}, LabelDureeRecord).enabled = timed;
+    controls.number({139, 18, 52, 22}, ui.stepped(&Settings::record_length, at_rest));
     controls.label({196, 18, 100, 22}, LabelDureeMaxRecord).enabled = timed;
     controls.label({10, 44, 124, 22}, {"Délai de silence", "Silence delay"});
-    controls.number({136, 44, 52, 22}, ui.stepped(&Settings::silence_delay, at_rest));
+    controls.number({139, 44, 52, 22}, ui.stepped(&Settings::silence_delay, at_rest));
     controls.label({196, 44, 100, 22}, "(5 sec maximum)");
     add_squelch(ui, 73, {"Canal gauche", "Left channel"}, ui.settings.left_squelch, ui.state.peakLeft);
     add_squelch(ui, 107, {"Canal droit", "Right channel"}, ui.settings.right_squelch, ui.state.peakRight);
