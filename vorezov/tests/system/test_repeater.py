@@ -177,7 +177,7 @@ def test_without_sound_card_and_port_the_window_still_works(site):
     site.press("x", "1", "a", "Home", "Delete", "ctrl+c", "Tab", "Down", "Down", "Tab", "Return")
     site.press("ctrl+t")
     site.desktop.click(site.window, *TONE_FREQUENCY_BOX)
-    site.press("Home", "shift+End", "8", "x", "8", "Up", "Tab", "Home", "shift+End", "5", "0", "0", "Tab", "F5")
+    site.press("Home", "shift+End", "8", "8", "x", "Up", "Tab", "Home", "shift+End", "5", "0", "0", "Tab", "F5")
     wait_until(lambda: "COM=NO" in site.settings(), "the saved settings")
     saved = site.settings()
     assert {"EVERY=10", "MODE=VOREZOV", "F_TONE=89", "F_TONE_FILTER=105", "DTMF_CODE=5 : action 07= Audio detection",
