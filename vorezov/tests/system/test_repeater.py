@@ -46,8 +46,12 @@ class Site:
     def quit(self):
         """Quitting is refused while a message plays."""
         wait_until(lambda: self.press("F4") or self.process.poll() is not None, "the program to end", interval=0.5)
-        # Under qemu, Wine crashes in ending its sound thread after the program has exited.
-        assert self.process.returncode == 0 or "qemu: uncaught target signal" in self.process.log.read_text()
+        assert self.process.returncode == 0 or self.emulator_crashed()
+
+    def emulator_crashed(self):
+        """Under qemu, Wine with sound crashes after the program's exit, and on rare occasions before. A fault of the
+        program itself looks different: Wine catches it and exits with its code."""
+        return self.process.poll() is not None and "qemu: uncaught target signal" in self.process.log.read_text()
 
     def dismiss_box(self):
         box = self.desktop.window(BOX)
@@ -64,6 +68,9 @@ class Site:
         return self.desktop.windows_path(self.make_sound(f"message é {hertz}", f"synth 1.5 sine {hertz} vol 0.7"))
 
     def receive(self, effects):
+        if self.emulator_crashed():
+            self.start()
+        assert self.process.poll() is None, "the program has ended"
         self.sound.play("receiver", self.make_sound("received", effects)).wait(PATIENCE)
 
     def dial(self, keys):
