@@ -35,9 +35,23 @@ class Site:
     def settings(self):
         return self.ini.read_bytes().decode("cp1252").split("\r\n")
 
-    def start(self, variables=None):
-        self.process = self.desktop.launch(self.program,
-                                           variables=variables or self.sound.routing("transmitter", "receiver"))
+    def launch(self, variables):
+        self.process = self.desktop.launch(self.program, variables=variables)
+
+    def start(self):
+        """Starts the program with its radios, and waits until it hears the receiver."""
+
+        def capturing():
+            if self.emulator_crashed():
+                self.launch(routing)
+            streams = self.sound.control("list", "source-outputs").stdout
+            return any("Format: pcm" in stream and "parec" not in stream for stream in streams.split("Source Output"))
+
+        routing = self.sound.routing("transmitter", "receiver")
+        self.launch(routing)
+        # Wine opens streams of its own while it probes the server, so one sighting is not enough.
+        sightings = []
+        wait_until(lambda: sightings.append(capturing()) or sightings[-4:] == [True] * 4, "the capture", interval=0.25)
         self.window = self.desktop.window(MAIN_WINDOW)
 
     def press(self, *keys):
@@ -49,8 +63,8 @@ class Site:
         assert self.process.returncode == 0 or self.emulator_crashed()
 
     def emulator_crashed(self):
-        """Under qemu, Wine with sound crashes after the program's exit, and on rare occasions before. A fault of the
-        program itself looks different: Wine catches it and exits with its code."""
+        """Under qemu, Wine with sound crashes after the program's exit, and at times as it starts. A fault of
+        the program itself looks different: Wine catches it and exits with its code."""
         return self.process.poll() is not None and "qemu: uncaught target signal" in self.process.log.read_text()
 
     def dismiss_box(self):
@@ -68,8 +82,6 @@ class Site:
         return self.desktop.windows_path(self.make_sound(f"message é {hertz}", f"synth 1.5 sine {hertz} vol 0.7"))
 
     def receive(self, effects):
-        if self.emulator_crashed():
-            self.start()
         assert self.process.poll() is None, "the program has ended"
         self.sound.play("receiver", self.make_sound("received", effects)).wait(PATIENCE)
 
@@ -174,7 +186,8 @@ def test_a_recording_made_by_hand_is_saved_for_sox(site):
 def test_without_sound_card_and_port_the_window_still_works(site):
     site.configure("COM=COM4", "\x01 junk", "EVERY=99999999999", "DTMF_CODE=5 : action 07= Audio detection")
     (site.desktop.prefix / "dosdevices/com4").unlink(missing_ok=True)
-    site.start({"PULSE_SERVER": "unix:/nonexistent", "ALSA_CONFIG_PATH": "/dev/null"})
+    site.launch({"PULSE_SERVER": "unix:/nonexistent", "ALSA_CONFIG_PATH": "/dev/null"})
+    site.window = site.desktop.window(MAIN_WINDOW)
     site.dismiss_box()
     site.dismiss_box()
 
