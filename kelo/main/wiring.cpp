@@ -7,7 +7,9 @@
 #include "ax25/tnc_config.h"
 #include "command/external.h"
 #include "command/interpreter.h"
+#include "command/module.h"
 #include "command/node_exit.h"
+#include "ip/interface.h"
 #include "main/daemon_table.h"
 #include "main/node_commands.h"
 #include "port/attach.h"
@@ -17,6 +19,7 @@
 #include "session/hooks.h"
 #include "session/text_file.h"
 #include "terminal/channels.h"
+#include "terminal/slip.h"
 
 namespace kelo {
 namespace {
@@ -43,12 +46,19 @@ void wire_link_layer()
     l2_hooks.via = l2crq_via;
     l2_hooks.digipeat = l2crq_digipeat;
     l2_hooks.connect_request = l2crq_sabm;
+    l2_hooks.pid_dispatch = plug_hook;
 }
 
 void wire_sessions()
 {
     terminal_hooks.is_termcall = is_termcall;
     terminal_hooks.term_find_channel = term_find_channel;
+}
+
+void wire_ip()
+{
+    port_hooks.slip_input = netif_deliver_slip;
+    termslip_mtu = [] { return size_t{netif(Interface::slip).mtu}; };
 }
 
 } // namespace
@@ -59,6 +69,7 @@ void wire_layers()
     wire_ports();
     wire_link_layer();
     wire_sessions();
+    wire_ip();
 }
 
 } // namespace kelo

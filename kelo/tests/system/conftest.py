@@ -5,6 +5,7 @@ import contextlib
 import pytest
 
 from node import Node
+from tun import TunBridge
 
 
 @pytest.fixture
@@ -27,3 +28,10 @@ def start_node(processes, tmp_path):
 def build(request):
     """Runs a test on the host and on MIPS: start_node(build=build)."""
     return request.param
+
+
+@pytest.fixture
+def bridge(network):
+    """A TunBridge in a private network namespace: node = bridge.start_node(start_node, servers=["telnetd"])."""
+    with TunBridge() as tun:
+        yield tun

@@ -17,11 +17,15 @@ from harness import PATIENCE, built, wait_until
 ESCAPE = b"\x1b"
 BANNER_END = re.compile(rb"Node: .{6}:\S+\r")
 
-# Tests use kelo_fast, whose clock is its own, so that no command of a test can set the machine's.
+# Tests use kelo_fast, whose clock is its own, so that no command of a test can set the machine's. kelo_echo is
+# the same with the command `tcpecho`.
 BUILDS = {
     "sanitised": lambda: [built("asan", "kelo/kelo_fast")],
     "optimised": lambda: [built("host", "kelo/kelo_fast")],
     "mips": lambda: ["qemu-mipsel", built("mipsel", "kelo/kelo_fast")],
+    "echo": lambda: [built("asan", "kelo/kelo_echo")],
+    "echo-optimised": lambda: [built("host", "kelo/kelo_echo")],
+    "echo-mips": lambda: ["qemu-mipsel", built("mipsel", "kelo/kelo_echo")],
     "released": lambda: [built("host", "kelo/kelo")],
     "released-mips": lambda: ["qemu-mipsel", built("mipsel", "kelo/kelo")],
 }

@@ -1,0 +1,154 @@
+#include "ip/tcp/tcb.h"
+
+#include "ip/tcp/events.h"
+#include "os/clock.h"
+#include "runtime/log.h"
+
+#include <utility>
+
+namespace kelo {
+namespace {
+
+constexpr size_t tcb_count = 40;
+constexpr uint32_t initial_sequence_step = 9040;
+constexpr uint32_t delete_delay_ms = 120'000;
+constexpr uint16_t last_ephemeral_port = 1023;
+
+static_assert(tcb_count < last_ephemeral_port, "a free port must always be found");
+
+std::array<TcpSocket, tcb_count> table;
+size_t next_slot = 0;
+uint16_t last_port = 1;
+
+template <class Predicate>
+TcpSocket find_tcb(Predicate wanted)
+{
+    const auto found = std::ranges::find_if(table, [&](const TcpSocket& it) { return it && wanted(*it); });
+    return found == table.end() ? nullptr : *found;
+}
+
+TcpSocket* free_slot()
+{
+    for (size_t tries = 0; tries < tcb_count; ++tries) {
+        TcpSocket& slot = table[std::exchange(next_slot, (next_slot + 1) % tcb_count)];
+        if (!slot)
+            return &slot;
+    }
+    return nullptr;
+}
+
+TcpSocket* slot_from_time_wait()
+{
+    const TcpSocket lingering = find_tcb([](const tcb& it) { return it.state == TcpState::time_wait; });
+    if (!lingering)
+        return nullptr;
+    tcp_tcb_free(*lingering);
+    return free_slot();
+}
+
+uint32_t next_initial_sequence()
+{
+    static uint32_t last = msclock();
+    return last += initial_sequence_step;
+}
+
+template <TcpEvent event>
+void post(tcb& connection)
+{
+    tcp_post_event(connection, event);
+}
+
+template <TcpEvent... events>
+void init_timers(tcb& connection)
+{
+    (timer_init<post<events>>(connection.timer(events), connection), ...);
+}
+
+void stop_output(tcb& connection)
+{
+    for (const TcpEvent event : {TcpEvent::send, TcpEvent::persist, TcpEvent::retransmit})
+        timer_stop(connection.timer(event));
+}
+
+} // namespace
+
+std::span<const TcpSocket> tcb_table()
+{
+    return table;
+}
+
+TcpSocket tcp_tcb_alloc()
+{
+    TcpSocket* slot = free_slot();
+    if (!slot)
+        slot = slot_from_time_wait();
+    if (!slot) {
+        netlog("Out of TCBs");
+        return nullptr;
+    }
+    *slot = std::make_shared<tcb>();
+    tcb& fresh = **slot;
+    fresh.snd.una = fresh.snd.nxt = fresh.snd.wl2 = next_initial_sequence();
+    init_timers<TcpEvent::send, TcpEvent::persist, TcpEvent::retransmit, TcpEvent::remove>(fresh);
+    return *slot;
+}
+
+void tcp_tcb_free(tcb& connection)
+{
+    for (const TcpSocket& child : std::exchange(connection.accepted, {}))
+        tcp_tcb_free(*child);
+    for (timer_entry& timer : connection.timers)
+        timer_stop(timer);
+    connection.state = TcpState::free;
+    tcp_wakeup(connection);
+    connection.owner = {};
+    connection.parent = nullptr;
+    std::ranges::replace(table, connection.shared_from_this(), nullptr);
+}
+
+TcpSocket tcp_find(const Endpoint& local, const Endpoint& remote)
+{
+    return find_tcb([&](const tcb& it) { return it.local == local && it.remote == remote; });
+}
+
+TcpSocket tcp_find_listener(uint16_t port)
+{
+    const auto found = std::find_if(table.rbegin(), table.rend(), [port](const TcpSocket& it) {
+        return it && it->state == TcpState::listen && it->local.port == port;
+    });
+    return found == table.rend() ? nullptr : *found;
+}
+
+uint16_t tcp_ephemeral_port()
+{
+    do
+        last_port = last_port % last_ephemeral_port + 1;
+    while (find_tcb([](const tcb& it) { return it.local.port == last_port; }));
+    return last_port;
+}
+
+void tcp_wakeup(tcb& connection)
+{
+    sem_signal(connection.opener);
+    sem_signal(connection.writers);
+    sem_signal(connection.readers);
+    connection.owner.trigger();
+}
+
+void tcp_abort(tcb& connection, int error)
+{
+    stop_output(connection);
+    connection.aborted = connection.rcv.fin_received = true;
+    connection.error = error;
+    tcp_wakeup(connection);
+    if (!connection.is_open())
+        tcp_post_event(connection, TcpEvent::remove);
+}
+
+void tcp_timewait(tcb& connection)
+{
+    stop_output(connection);
+    timer_start(connection.timer(TcpEvent::remove), delete_delay_ms);
+}
+
+} // namespace kelo

@@ -1,0 +1,22 @@
+// The sending half of a connection: segments, retransmission, congestion and a closed window. Nothing here switches
+// processes.
+#pragma once
+
+#include "ip/tcp/segment.h"
+#include "ip/tcp/tcb.h"
+
+namespace kelo {
+
+// Acts on a send event or on the persist or retransmission timer.
+void tcp_transmit(tcb& connection, TcpEvent event);
+
+// Sends a bare acknowledgement at once.
+void tcp_send_ack(tcb& connection);
+
+// Takes an acknowledgement number that lies not beyond what has been sent.
+void tcp_acknowledged(tcb& connection, uint32_t ack);
+
+// Takes the peer's window from a segment with an acknowledgement, unless a later one has told it already.
+void tcp_update_window(tcb& connection, const Segment& segment);
+
+} // namespace kelo
