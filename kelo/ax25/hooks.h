@@ -23,6 +23,9 @@ struct L2Hooks {
     // Offers a chain to layer 3. True when it was taken over.
     bool (*pid_dispatch)(buffer* chain) = [](buffer*) { return false; };
 
+    // Tells of a link that has ended, before its record can be used again. Unlike the others it finds the link locked.
+    void (*link_ended)(const l2link& link) = [](const l2link&) {};
+
     // Whether the node answers to this call.
     bool (*is_my_call)(const ax25_addr& call) = [](const ax25_addr& call) { return ax25_cmp(call, l2_mycall()); };
 };

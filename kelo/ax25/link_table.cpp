@@ -2,6 +2,7 @@
 
 #include "ax25/dama.h"
 #include "ax25/frame.h"
+#include "ax25/hooks.h"
 #include "ax25/port_record.h"
 #include "ax25/supervision.h"
 #include "ax25/timing.h"
@@ -181,6 +182,7 @@ void l2_linkremove(l2link& link)
         return;
     close_gap(slot);
     l2crq_linkdown(link);
+    l2_hooks.link_ended(link);
 }
 
 LockedLink l2_findlink_rx(const buffer& frame)

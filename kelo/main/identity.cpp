@@ -4,6 +4,7 @@
 #include "ax25/tnc_config.h"
 #include "command/node_config.h"
 #include "command/subcommand.h"
+#include "netrom/route_update.h"
 #include "runtime/user.h"
 
 #include <array>
@@ -18,6 +19,7 @@ void my_alias(std::string_view alias)
         return;
     }
     set_node_alias(alias);
+    nr_setmynode();
 }
 
 void my_call(std::string_view call)
@@ -27,6 +29,7 @@ void my_call(std::string_view call)
         return;
     }
     l2_setlocalall(call);
+    nr_setmynode();
 }
 
 void my_prompt(std::string_view prompt)

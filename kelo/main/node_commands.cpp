@@ -17,6 +17,13 @@
 #include "command/system_info.h"
 #include "daemons/statistics.h"
 #include "main/identity.h"
+#include "netrom/broadcast_list.h"
+#include "netrom/circuit_list.h"
+#include "netrom/find.h"
+#include "netrom/link_list.h"
+#include "netrom/node_list.h"
+#include "netrom/record_route.h"
+#include "netrom/relay.h"
 #include "port/attach.h"
 #include "port/port.h"
 #include "runtime/user.h"
@@ -55,6 +62,7 @@ void saps_hardware(std::string_view arguments)
 
 constexpr auto disc_commands = std::to_array<subcmd_row>({
     {"2", l2sap_disc, "disc layer 2 connection"},
+    {"4", l4sap_disc, "disc layer 4 connection"},
 });
 
 constexpr auto param_commands = std::to_array<subcmd_row>({
@@ -63,27 +71,39 @@ constexpr auto param_commands = std::to_array<subcmd_row>({
     {"trans", cmd_param_trans, "L4 - transport layer parameters"},
 });
 
+constexpr auto router_commands = std::to_array<subcmd_row>({
+    {"bc", cmd_router_bc, "netrom broadcasts"},
+    {"param", cmd_router_param, "router parameters"},
+});
+
 constexpr auto saps_commands = std::to_array<subcmd_row>({
     {"1", saps_hardware, "Hardware Layer Info"},
     {"2", l2_linklist, "Link Layer Info"},
+    {"4", l4_circuitlist, "Transport Layer Info"},
 });
 
 // The first row that a word abbreviates takes it, and `help` lists them in this order.
 constexpr auto commands = std::to_array<cmd_row>({
     {"attach", 2, cmd_attach, "!attach driver"},
     {"bbs", 1, cmd_bbs, "Mailbox"},
+    {"c!", 2, cmd_connect_and_quit, "Connect without reconnect"},
+    {"connect", 1, connect_cmd, "Connect"},
     {"dama", 4, dama_cmd, "DAMA users and priorities"},
     {"detach", 3, cmd_detach, "!detach driver"},
     {"disc", 3, dispatch<disc_commands>, "!disconnect L2 or L4 channel"},
     {"echo", 4, cmd_echo, "echo text"},
     {"execute", 4, cmd_execute, "!execute script file"},
     {"exit", 4, cmd_quit, "quit box"},
+    {"find", 1, cmd_find, "find user"},
     {"help", 1, cmd_help, "help"},
+    {"links", 1, cmd_links, "show links"},
     {"log", 3, cmd_log, "!print Log Messages"},
     {"mheard", 2, cmd_mheard, "Heard-List"},
     {"monitor", 2, mon_cmd, "!monitor AX.25 ports"},
     {"my", 2, cmd_my, "!set my call and alias"},
     {"news", 2, news_show, "news"},
+    {"nodes", 1, cmd_nodes, "lists Nodes"},
+    {"nrr", 3, cmd_nrr, "send NetROM Record Route Packet"},
     {"null", 4, cmd_null, "null device for tests"},
     {"param", 2, dispatch<param_commands>, "!various parameters"},
     {"port", 1, cmd_port, "port parameters"},
@@ -91,6 +111,7 @@ constexpr auto commands = std::to_array<cmd_row>({
     {"ps", 2, cmd_ps, "processes"},
     {"quit", 1, cmd_quit, "quit box"},
     {"reset", 5, cmd_reset, "!Reboot system"},
+    {"router", 1, dispatch<router_commands>, "!router commands"},
     {"saps", 2, dispatch<saps_commands>, "SAPs"},
     {"start", 5, cmd_start, "!start background processes"},
     {"stati", 1, cmd_stati, "statistics"},

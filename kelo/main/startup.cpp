@@ -12,6 +12,9 @@
 #include "daemons/statistics.h"
 #include "mailbox/store.h"
 #include "main/wiring.h"
+#include "netrom/route_update.h"
+#include "netrom/router.h"
+#include "netrom/transport.h"
 #include "os/clock.h"
 #include "os/program.h"
 #include "runtime/buffer.h"
@@ -84,9 +87,12 @@ void start_upper_layers(const bootpara& sizes)
     mbx_init();
     users_init(sizes.users);
     ghostbuster_start();
+    l4_init(sizes.l4sap);
     l7_init(sizes.connection_handles());
+    nr_init(sizes.nodes);
     stat_init();
-    cfg_load();
+    if (cfg_load())
+        nr_setmynode();
 }
 
 // From here on the ports are heard.

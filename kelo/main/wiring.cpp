@@ -7,13 +7,21 @@
 #include "ax25/tnc_config.h"
 #include "command/external.h"
 #include "command/interpreter.h"
-#include "command/module.h"
 #include "command/node_exit.h"
+#include "daemons/statistics.h"
 #include "ip/interface.h"
 #include "main/daemon_table.h"
 #include "main/node_commands.h"
+#include "netrom/circuit.h"
+#include "netrom/circuit_list.h"
+#include "netrom/endpoint.h"
+#include "netrom/network.h"
+#include "netrom/node_table.h"
+#include "netrom/relay.h"
+#include "netrom/trash.h"
 #include "port/attach.h"
 #include "port/hooks.h"
+#include "runtime/log.h"
 #include "session/connect_request.h"
 #include "session/digipeater.h"
 #include "session/hooks.h"
@@ -46,13 +54,35 @@ void wire_link_layer()
     l2_hooks.via = l2crq_via;
     l2_hooks.digipeat = l2crq_digipeat;
     l2_hooks.connect_request = l2crq_sabm;
-    l2_hooks.pid_dispatch = plug_hook;
 }
 
 void wire_sessions()
 {
+    terminal_hooks.term_process = [] { return term_state.process; };
     terminal_hooks.is_termcall = is_termcall;
     terminal_hooks.term_find_channel = term_find_channel;
+}
+
+void wire_netrom()
+{
+    l2_hooks.pid_dispatch = pid_dispatch;
+    l2_hooks.link_ended = nodes_unlearn;
+    log_hooks.report = [](std::string_view text) { nr_sendtext(0, text); };
+    netrom_hooks = {
+        .methods = &netrom_methods,
+        .router_process = trash_process,
+        .is_node = node_known,
+        .call_of_alias = node_byalias,
+        .route_quality =
+            [](const ax25_addr& call) {
+                return node_neighbour(call) ? std::optional<int>(node_quality(call)) : std::nullopt;
+            },
+        .circuit_lines = l4_userlines,
+        .connect_via = connect_via,
+    };
+    router_figures.nodes = node_count;
+    router_figures.circuits_used = l4_active;
+    router_figures.circuits_free = []() -> std::uint32_t { return l4_circuits().size() - l4_active(); };
 }
 
 void wire_ip()
@@ -69,6 +99,7 @@ void wire_layers()
     wire_ports();
     wire_link_layer();
     wire_sessions();
+    wire_netrom();
     wire_ip();
 }
 

@@ -83,6 +83,9 @@ nr_node* node_find(const ax25_addr& call);
 // The node, entered without a route if it is new. Null, and logged, for an invalid call or a full table.
 nr_node* node_add(const ax25_addr& call);
 
+// Removes the nodes that have no route and whose loss every neighbour has been told of.
+void nodes_drop_lost();
+
 // The first node whose call comes behind `call`; the first of all behind no address. For walks that switch processes.
 nr_node* node_after(const ax25_addr& call);
 

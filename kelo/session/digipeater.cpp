@@ -36,7 +36,9 @@ void replace_path(buffer& frame, std::size_t old_length, const ax25_path& path)
     frame.length = path.length() + rest;
 }
 
-void route(buffer& frame)
+} // namespace
+
+void l2crq_route(buffer& frame)
 {
     auto path = ax25_read_path(ByteView(frame.data).first(frame.length));
     if (!path)
@@ -49,8 +51,6 @@ void route(buffer& frame)
     }
     frame.port = mh_port(digi_next(*path)).value_or(frame.port);
 }
-
-} // namespace
 
 void l2crq_digipeat(buffer* frame)
 {
@@ -69,7 +69,7 @@ void l2crq_digipeat(buffer* frame)
 void l2crq_digiport(buffer* frame)
 {
     if (digipeating() == Digipeating::routed)
-        route(*frame);
+        l2crq_route(*frame);
     else if (digipeating() == Digipeating::across_ports && frame->port != 0)
         frame->port ^= port_crossing;
     l2_digipeat(frame);

@@ -5,6 +5,10 @@
 
 namespace kelo {
 
+// Leads a frame whose `length` counts no check bytes to its next hop: through a FlexNet partner, or else to the port on
+// which that station was heard. Without either it stays as it is.
+void l2crq_route(buffer& frame);
+
 // Takes over a received frame and repeats it, if it is the node's turn and the options and DIGIPEAT.LST allow it.
 void l2crq_digipeat(buffer* frame);
 

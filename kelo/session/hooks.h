@@ -81,6 +81,9 @@ struct MailboxHooks {
 };
 
 struct TerminalHooks {
+    // The process that owns the channels' connections.
+    pcb* (*term_process)() = []() -> pcb* { return nullptr; };
+
     // True when connects to the terminal are allowed and one of its channels has this call.
     bool (*is_termcall)(const ax25_addr& call) = [](const ax25_addr&) { return false; };
 

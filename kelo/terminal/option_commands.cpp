@@ -4,6 +4,7 @@
 #include "ax25/link_table.h"
 #include "ax25/tnc_config.h"
 #include "command/node_config.h"
+#include "netrom/route_update.h"
 #include "os/clock.h"
 #include "port/port.h"
 #include "runtime/format.h"
@@ -57,6 +58,7 @@ void tnc_alias(const TncRequest& request)
         return;
     }
     set_node_alias(request.first_word());
+    nr_setmynode();
     tnc_ok();
 }
 
