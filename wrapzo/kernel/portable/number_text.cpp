@@ -75,9 +75,12 @@ void append_rounded(TextSink& out, double value, int decimals)
     }
     decimals = std::clamp(decimals, 0, most_decimals);
     const double units = std::pow(10.0, decimals);
-    const double magnitude = std::fabs(value) + 0.5 / units;
-    const double whole = std::floor(magnitude);
-    const double fraction = std::floor((magnitude - whole) * units);
+    double whole = 0;
+    double fraction = std::round(std::modf(std::fabs(value), &whole) * units);
+    if (fraction == units) {
+        fraction = 0;
+        ++whole;
+    }
     if (value < 0 && (whole != 0 || fraction != 0))
         out.append('-');
     out.print("%.0f", whole);

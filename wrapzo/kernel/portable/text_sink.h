@@ -28,7 +28,13 @@ public:
     TextSink& append_whole(std::string_view text);
 
     // Appends what the C library makes of a format.
-    [[gnu::format(gnu_printf, 2, 3)]] TextSink& print(const char* format, ...);
+#ifdef _WIN32
+    [[gnu::format(gnu_printf, 2, 3)]] // there, plain "printf" would mean the system's older dialect
+#else
+    [[gnu::format(printf, 2, 3)]]
+#endif
+    TextSink&
+    print(const char* format, ...);
 
     const char* c_str() const { return capacity_ > 0 ? buffer_ : ""; }
     int length() const { return static_cast<int>(length_); }
