@@ -4,6 +4,7 @@
 #include "ax25/tnc_config.h"
 #include "command/node_config.h"
 #include "command/subcommand.h"
+#include "flexnet/link_table.h"
 #include "netrom/route_update.h"
 #include "runtime/user.h"
 
@@ -29,6 +30,7 @@ void my_call(std::string_view call)
         return;
     }
     l2_setlocalall(call);
+    fdest_ssidfix();
     nr_setmynode();
 }
 

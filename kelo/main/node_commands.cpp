@@ -16,6 +16,8 @@
 #include "command/subcommand.h"
 #include "command/system_info.h"
 #include "daemons/statistics.h"
+#include "flexnet/dest_command.h"
+#include "flexnet/link_commands.h"
 #include "main/identity.h"
 #include "netrom/broadcast_list.h"
 #include "netrom/circuit_list.h"
@@ -73,6 +75,8 @@ constexpr auto param_commands = std::to_array<subcmd_row>({
 
 constexpr auto router_commands = std::to_array<subcmd_row>({
     {"bc", cmd_router_bc, "netrom broadcasts"},
+    {"flexnet", flexnet_cmd, "flexnet link partners"},
+    {"local", local_cmd, "local Nodes/Destinations"},
     {"param", cmd_router_param, "router parameters"},
 });
 
@@ -89,6 +93,7 @@ constexpr auto commands = std::to_array<cmd_row>({
     {"c!", 2, cmd_connect_and_quit, "Connect without reconnect"},
     {"connect", 1, connect_cmd, "Connect"},
     {"dama", 4, dama_cmd, "DAMA users and priorities"},
+    {"dest", 1, dest_cmd, "Destinations"},
     {"detach", 3, cmd_detach, "!detach driver"},
     {"disc", 3, dispatch<disc_commands>, "!disconnect L2 or L4 channel"},
     {"echo", 4, cmd_echo, "echo text"},
@@ -97,6 +102,7 @@ constexpr auto commands = std::to_array<cmd_row>({
     {"find", 1, cmd_find, "find user"},
     {"help", 1, cmd_help, "help"},
     {"links", 1, cmd_links, "show links"},
+    {"locals", 2, fl_locallist, "show local nodes"},
     {"log", 3, cmd_log, "!print Log Messages"},
     {"mheard", 2, cmd_mheard, "Heard-List"},
     {"monitor", 2, mon_cmd, "!monitor AX.25 ports"},

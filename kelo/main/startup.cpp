@@ -10,6 +10,8 @@
 #include "command/script.h"
 #include "command/system_info.h"
 #include "daemons/statistics.h"
+#include "flexnet/link_table.h"
+#include "flexnet/router.h"
 #include "mailbox/store.h"
 #include "main/wiring.h"
 #include "netrom/route_update.h"
@@ -90,6 +92,7 @@ void start_upper_layers(const bootpara& sizes)
     l4_init(sizes.l4sap);
     l7_init(sizes.connection_handles());
     nr_init(sizes.nodes);
+    fdest_init(sizes.destin);
     stat_init();
     if (cfg_load())
         nr_setmynode();
@@ -106,6 +109,7 @@ void go_on_air()
 
 void save_state()
 {
+    fl_save();
     cfg_save();
 }
 

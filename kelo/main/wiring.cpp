@@ -9,12 +9,18 @@
 #include "command/interpreter.h"
 #include "command/node_exit.h"
 #include "daemons/statistics.h"
+#include "flexnet/destinations.h"
+#include "flexnet/link_commands.h"
+#include "flexnet/maintenance.h"
+#include "flexnet/paths.h"
+#include "flexnet/router.h"
 #include "ip/interface.h"
 #include "main/daemon_table.h"
 #include "main/node_commands.h"
 #include "netrom/circuit.h"
 #include "netrom/circuit_list.h"
 #include "netrom/endpoint.h"
+#include "netrom/hooks.h"
 #include "netrom/network.h"
 #include "netrom/node_table.h"
 #include "netrom/relay.h"
@@ -85,6 +91,26 @@ void wire_netrom()
     router_figures.circuits_free = []() -> std::uint32_t { return l4_circuits().size() - l4_active(); };
 }
 
+void wire_flexnet()
+{
+    l2_hooks.is_my_call = fdest_ismycall;
+    router_hooks = {
+        .fl_input = fl_input,
+        .fl_linkup = [](l2link& link) { fl_linkup(link); },
+        .fl_linkdown = fl_linkdown,
+        .fl_linklist = fl_linklist,
+    };
+    flexnet_hooks = {
+        .fdest_time = fdest_time,
+        .fl_isproxy = fl_isproxy,
+        .fl_islocal = fl_islocal,
+        .fl_ispartner = fl_ispartner,
+        .fl_route = fl_route,
+        .fl_digiport = fl_digiport,
+    };
+    router_figures.destinations = []() -> std::uint32_t { return fdest_table().size(); };
+}
+
 void wire_ip()
 {
     port_hooks.slip_input = netif_deliver_slip;
@@ -100,6 +126,7 @@ void wire_layers()
     wire_link_layer();
     wire_sessions();
     wire_netrom();
+    wire_flexnet();
     wire_ip();
 }
 
