@@ -28,7 +28,6 @@ public:
         flexnet_cmd("add " + policy + "0:" + call);
         entry = fl_linkup(link);
         greeting = heard();
-        timer_stop(link.t3); // nobody would answer its polls
     }
 
     // Sends a record and returns what the node has to say by then.
@@ -54,6 +53,7 @@ public:
     // Completes the handshake, and leaves the link with the time 10 and the token at the node.
     FlexnetPartner& up()
     {
+        timer_stop(link.t3); // nobody would answer its polls
         say("00%!\r");
         entry->state.own_rtt_ms = entry->state.partner_rtt_ms = 1000;
         entry->state.token = Token::held;
