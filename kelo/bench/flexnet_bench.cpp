@@ -1,11 +1,13 @@
 // How the FlexNet destination table scales.
 
+#include "ax25/link_table.h"
 #include "flexnet/destinations.h"
 #include "runners/benchmark.h"
 #include "runtime/format.h"
 #include "runtime/process.h"
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -30,9 +32,10 @@ double lookup_ns()
 {
     constexpr std::size_t lookups = 200000;
     volatile int time = 0;
+    std::minstd_rand random; // an order that the processor cannot learn, as it would for the small table
     return 1e9 / lookups * benchmark::best_seconds([&] {
                for (std::size_t i = 0; i < lookups; ++i)
-                   time = fdest_time(calls[i * 7919 % calls.size()]);
+                   time = fdest_time(calls[random() % calls.size()]);
            });
 }
 
@@ -41,6 +44,7 @@ double lookup_ns()
 int main()
 {
     stack_pool_build(1);
+    l2_linktable_init(1);
     fdest_table_init(large_table);
     fl_links()[0].call = ax25_aton("PEER");
 
