@@ -33,13 +33,9 @@ bool run_external(std::string_view word, std::string_view rest)
 }
 
 // One command of a line. False when it was answered with a complaint.
-bool run_command(std::string_view command)
+bool run_command(std::string_view word, std::string_view rest)
 {
-    std::string_view word = nexttok(command);
-    if (word.starts_with('#'))
-        return true;
-    word.remove_prefix(std::min(word.find_first_not_of('/'), word.size()));
-    if (word.empty() || cmd_exec(word, skipwhite(command)))
+    if (cmd_exec(word, rest))
         return true;
     if (const auto text = find_topic_file(word, "INF")) {
         command_hooks.send_text(*text);
@@ -78,17 +74,29 @@ bool cmd_exec(std::string_view word, std::string_view rest)
            run_external(word, rest);
 }
 
-bool cmd_line(std::string_view line)
+bool for_each_command(std::string_view line, bool (*run)(std::string_view word, std::string_view rest))
 {
     // Arguments end up in file names and shell commands, where a NUL would end them unseen.
     const std::string commands = blanknorm(line.substr(0, line.find('\0')));
     bool all_known = true;
     for (size_t start = 0; start < commands.size();) {
         const size_t end = std::min(commands.find(';', start), commands.size());
-        all_known &= run_command(std::string_view(commands).substr(start, end - start));
+        std::string_view command = std::string_view(commands).substr(start, end - start);
         start = end + 1;
+
+        std::string_view word = nexttok(command);
+        if (word.starts_with('#'))
+            continue;
+        word.remove_prefix(std::min(word.find_first_not_of('/'), word.size()));
+        if (!word.empty())
+            all_known &= run(word, skipwhite(command));
     }
     return all_known;
+}
+
+bool cmd_line(std::string_view line)
+{
+    return for_each_command(line, run_command);
 }
 
 } // namespace kelo

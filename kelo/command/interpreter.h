@@ -39,8 +39,11 @@ void cmdtab_list(cmd_table table);
 // Runs one command. False when nobody knows the word; nothing is printed then.
 bool cmd_exec(std::string_view word, std::string_view rest);
 
-// Runs the commands of a line, which are separated by ';'. An unknown word gets its .INF text or else a complaint.
-// False when there was a complaint.
+// Hands each command of a line to `run`, as its first word and the rest. Commands are separated by ';', and one that
+// starts with '#' is a comment. False when `run` has said so of any.
+bool for_each_command(std::string_view line, bool (*run)(std::string_view word, std::string_view rest));
+
+// Runs the commands of a line. An unknown word gets its .INF text or else a complaint. False after a complaint.
 bool cmd_line(std::string_view line);
 
 } // namespace kelo

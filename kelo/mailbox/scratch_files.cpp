@@ -12,6 +12,15 @@ std::string mbx_tmpname()
     return formatted("%04.4X.TMP", counter++);
 }
 
+std::unique_ptr<FileReplacement> begin_upload(std::string_view path)
+{
+    const auto status = file_status(path);
+    if (path.empty() || (status && !status->regular))
+        return nullptr;
+    auto upload = std::make_unique<FileReplacement>(path, mbx_tmpname());
+    return upload->file() ? std::move(upload) : nullptr;
+}
+
 void file_remove_all(std::string_view pattern)
 {
     for (const find_result& match : findall(pattern))

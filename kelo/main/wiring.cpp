@@ -15,6 +15,7 @@
 #include "flexnet/paths.h"
 #include "flexnet/router.h"
 #include "ip/interface.h"
+#include "mailbox/box_commands.h"
 #include "main/daemon_table.h"
 #include "main/node_commands.h"
 #include "netrom/circuit.h"
@@ -128,6 +129,7 @@ void wire_layers()
     wire_netrom();
     wire_flexnet();
     wire_ip();
+    mailbox_hooks = mailbox_services();
 }
 
 } // namespace kelo

@@ -57,7 +57,8 @@ bool file_exists(std::string_view pattern)
 
 int for_each_file(std::string_view pattern, const std::function<int(const std::string& path)>& action)
 {
-    const std::vector<std::string> paths = matching_paths(pattern);
+    std::vector<std::string> paths = matching_paths(pattern);
+    std::erase_if(paths, [](const std::string& path) { return describe(path).directory; });
     if (paths.empty())
         user_printf("no match '%s'\n", pattern);
     for (const std::string& path : paths) {

@@ -29,8 +29,8 @@ std::optional<find_result> findfirst(std::string_view pattern);
 
 bool file_exists(std::string_view pattern);
 
-// Calls `action` with the path of each match, yielding after each, until it answers other than 0; returns its last
-// answer. When nothing matches, tells the user so and returns 0.
+// Calls `action` with the path of each match that is no directory, yielding after each, until it answers other than 0;
+// returns its last answer. When nothing matches, tells the user so and returns 0.
 int for_each_file(std::string_view pattern, const std::function<int(const std::string& path)>& action);
 
 } // namespace kelo

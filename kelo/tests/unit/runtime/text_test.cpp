@@ -85,6 +85,18 @@ TEST(Path, FindsBaseAndExtension)
     }
 }
 
+TEST(Path, ResolvesAgainstADirectory)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"a.txt", "/srv/node/a.txt"}, {"sub/a.txt", "/srv/node/sub/a.txt"}, {"../a.txt", "/srv/a.txt"},
+        {"./a.txt", "/srv/node/a.txt"}, {"..", "/srv"}, {"/tmp/../x", "/tmp/../x"}, {"../../..", "/"},
+        {"../../../etc", "/etc"}, {"a\\b:c", "/srv/node/a\\b:c"}, {"sub/", "/srv/node/sub/"},
+    };
+    for (const auto& [path, resolved] : cases)
+        EXPECT_EQ(path_resolve("/srv/node", path), resolved);
+    EXPECT_EQ(path_strip_last("A:x"), "A:");
+}
+
 // Each option as a letter, with its argument or error in brackets, and then the first operand.
 std::string scan_options(std::string_view line)
 {

@@ -1,4 +1,4 @@
-#include "terminal/banner.h"
+#include "session/banner.h"
 
 #include "ax25/link_table.h"
 #include "ax25/status.h"

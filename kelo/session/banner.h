@@ -1,4 +1,4 @@
-// The greeting on the operator's terminal.
+// The greeting on the operator's terminal, which the mailbox shows as its version.
 #pragma once
 
 namespace kelo {
