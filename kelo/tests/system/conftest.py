@@ -4,6 +4,7 @@ import contextlib
 
 import pytest
 
+from channel import UdpChannel
 from node import Node
 from tun import TunBridge
 
@@ -22,6 +23,19 @@ def start_node(processes, tmp_path):
             return node
 
         yield start
+
+
+@pytest.fixture
+def channel():
+    """A radio channel over AXUDP."""
+    with UdpChannel() as udp:
+        yield udp
+
+
+@pytest.fixture
+def start(start_node, channel):
+    """start(*boot_lines, **options) runs N0NODE with port 0 on the channel."""
+    return lambda *lines, **options: start_node(boot=["my call N0NODE", channel.attach(port=0), *lines], **options)
 
 
 @pytest.fixture(params=["sanitised", "mips"])

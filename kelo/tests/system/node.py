@@ -126,6 +126,7 @@ class Node:
         if clock_time is not None:
             variables["KELO_CLOCK_TIME"] = str(clock_time)
 
+        self.killed = False
         self._processes = processes
         self.terminal = Terminal()
         options = [device_option, self.terminal.device] if device_option else []
@@ -179,9 +180,15 @@ class Node:
         self.terminal.tnc("QUIT")
         assert self.wait_for_exit() == 0, self.errors
 
+    def kill(self):
+        """Ends the node without warning."""
+        self.killed = True
+        self.process.kill()
+        self.wait_for_exit()
+
     def close(self):
         """Stops the node if it still runs. Fails if it has crashed or a sanitizer has found something."""
-        status = self.process.poll()
+        status = None if self.killed else self.process.poll()
         self._processes.stop(self.process)
         self.terminal.close()
         is_clean = (status is None or status >= 0) and not re.search("Sanitizer|runtime error", self.errors)

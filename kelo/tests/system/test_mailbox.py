@@ -6,22 +6,8 @@ import re
 import time
 from pathlib import Path
 
-import pytest
-
 from box import NODE, PASSWORD, ask, enter_as_sysop, enter_box, send_mail
 from channel import UdpChannel, free_udp_port
-
-
-@pytest.fixture
-def channel():
-    with UdpChannel() as udp:
-        yield udp
-
-
-@pytest.fixture
-def start(start_node, channel):
-    """start(*boot_lines, **options) runs N0NODE with port 0 on the channel."""
-    return lambda *lines, **options: start_node(boot=[f"my call {NODE}", channel.attach(port=0), *lines], **options)
 
 
 def transfer_crc(data):

@@ -3,8 +3,6 @@
 import random
 import re
 
-import pytest
-
 from ax25 import Frame
 from channel import UdpChannel
 from harness import wait_until
@@ -16,18 +14,6 @@ POOL_SIZE = 2000
 
 SYSOP_COMMANDS = """attach detach dir disc edit execute load log monitor my passwd param prgexit rbin read rename reset rm
     router run start stop term time xconn shell cu""".split()
-
-
-@pytest.fixture
-def channel():
-    with UdpChannel() as udp:
-        yield udp
-
-
-@pytest.fixture
-def start(start_node, channel):
-    """start(*boot_lines, **options) runs N0NODE with port 0 on the channel."""
-    return lambda *lines, **options: start_node(boot=[f"my call {NODE}", channel.attach(port=0), *lines], **options)
 
 
 def enter(channel, call="AB1CD", **settings):

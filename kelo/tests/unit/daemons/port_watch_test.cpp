@@ -6,6 +6,7 @@
 #include "tests/support/fake_user.h"
 #include "tests/support/files.h"
 #include "tests/support/processes.h"
+#include "port/drivers/null.h"
 
 #include <gtest/gtest.h>
 
@@ -77,8 +78,8 @@ TEST_F(PortWatch, LedsShowLinksAndRepetitions)
 {
     static std::vector<std::int32_t> shown;
     static drv_instance instance;
-    static drv_ops driver = null_driver;
-    driver.setparam = [](drv_instance*, int, PortParam, bool, std::int32_t value) { shown.push_back(value); };
+    static drv_ops driver = null_ops;
+    driver.setparam = [](drv_instance*, int, PortParam, std::int32_t value) { shown.push_back(value); };
     port_bind(0, driver, &instance, 0);
     l2_portrec& port = *l2_port(0);
     port.links = 1;
