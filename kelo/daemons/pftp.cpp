@@ -192,11 +192,10 @@ private:
             if (!await_room())
                 return;
             const std::size_t count = source(ByteSpan(packet).first(std::min(length - sent, packet_length_)));
-            const SendResult result = count == 0
-                                          ? SendResult::refused
-                                          : l7_send_text(handle_, text_of(packet).substr(0, count), frame_reserve);
-            if (result != SendResult::sent)
-                return user_print(result == SendResult::no_buffer ? "Out of buffers\n" : "Send error\n");
+            const TextSent result =
+                count == 0 ? TextSent::refused : l7_send_text(handle_, text_of(packet).substr(0, count), frame_reserve);
+            if (result != TextSent::yes)
+                return user_print(result == TextSent::no_buffer ? "Out of buffers\n" : "Send error\n");
             sent += count;
         }
         pftp_rate(length, msclock() - start);

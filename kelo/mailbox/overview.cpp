@@ -6,8 +6,8 @@
 #include "runtime/file_search.h"
 #include "runtime/process.h"
 #include "runtime/text.h"
-#include "session/user_table.h"
 #include "runtime/text_search.h"
+#include "session/user_table.h"
 
 #include <map>
 
@@ -43,10 +43,7 @@ struct Check {
     std::uint32_t counter = mbx_counter();
     BoardPositions positions{};
 
-    bool admits(const msg_header& header) const
-    {
-        return stristr(header.title, filter) || stristr(header.to, filter);
-    }
+    bool admits(const msg_header& header) const { return stristr(header.title, filter) || stristr(header.to, filter); }
 };
 
 // False when the mail is not listed.

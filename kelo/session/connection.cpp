@@ -77,19 +77,19 @@ bool l7_send(CheckedHandle handle, buffer* frame)
     return handle->methods->send(handle->object, frame);
 }
 
-SendResult l7_send_text(CheckedHandle handle, std::string_view text, unsigned reserve)
+TextSent l7_send_text(CheckedHandle handle, std::string_view text, unsigned reserve)
 {
     buffer* frame = sgetbuf(reserve);
     if (!frame)
-        return SendResult::no_buffer;
+        return TextSent::no_buffer;
     frame->address_length = default_data_offset;
     frame->pid() = pid_text;
     frame->length = static_cast<std::uint16_t>(std::min(text.size(), max_info_length));
     std::ranges::copy(text.substr(0, frame->length), frame->info_area().begin());
     if (l7_send(handle, frame))
-        return SendResult::sent;
+        return TextSent::yes;
     freebuf(frame);
-    return SendResult::refused;
+    return TextSent::refused;
 }
 
 std::string_view l7_state_name(std::uint32_t state)

@@ -138,10 +138,10 @@ buffer* l7_recvwait(CheckedHandle handle, std::uint32_t milliseconds);
 // Queues an information frame. False leaves the buffer with the caller.
 bool l7_send(CheckedHandle handle, buffer* frame);
 
-enum class SendResult { sent, no_buffer, refused };
+enum class TextSent { yes, no_buffer, refused };
 
 // Sends up to 256 bytes as one frame of text, if more than `reserve` buffers are free.
-SendResult l7_send_text(CheckedHandle handle, std::string_view text, unsigned reserve);
+TextSent l7_send_text(CheckedHandle handle, std::string_view text, unsigned reserve);
 
 // The three letters that name a state code.
 std::string_view l7_state_name(std::uint32_t state);

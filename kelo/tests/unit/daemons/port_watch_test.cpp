@@ -1,12 +1,12 @@
 #include "ax25/port_record.h"
 #include "command/module.h"
 #include "daemons/port_watch.h"
+#include "port/drivers/null.h"
 #include "runtime/text.h"
 #include "tests/support/fake_connection.h"
 #include "tests/support/fake_user.h"
 #include "tests/support/files.h"
 #include "tests/support/processes.h"
-#include "port/drivers/null.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +28,18 @@ struct PortWatch : testing::Test {
 
 TEST_F(PortWatch, StatdRecordsThePortsThatHaveMoved)
 {
-    *l2_port(3) = {.name = "", .rx_bytes = 4, .tx_bytes = 1, .info_sent = 2, .info_resent = 3, .info_accepted = 5,
-                   .info_discarded = 6, .links = 7};
+    *l2_port(3) = {.name = "",
+                   .rx_bytes = 4,
+                   .tx_bytes = 1,
+                   .info_sent = 2,
+                   .info_resent = 3,
+                   .info_accepted = 5,
+                   .info_discarded = 6,
+                   .links = 7};
     test::write_file("s.sta", "cut");
     start(xcmd_statd, "statd 60 s.sta");
-    EXPECT_EQ(test::read_file("s.sta"), "\x00\xCA\x9A\x3B\x03\x80\x07\0\1\0\0\0\2\0\0\0\3\0\0\0\4\0\0\0\5\0\0\0\6\0\0\0"s);
+    EXPECT_EQ(test::read_file("s.sta"),
+              "\x00\xCA\x9A\x3B\x03\x80\x07\0\1\0\0\0\2\0\0\0\3\0\0\0\4\0\0\0\5\0\0\0\6\0\0\0"s);
 
     l2_port(5)->rx_bytes = 1;
     test::run_for(50'000);

@@ -19,7 +19,8 @@ namespace {
 
 TEST(Period, KeepsItsPhaseUnlessTheClockJumps)
 {
-    const std::pair<UnixTime, UnixTime> cases[] = {{10'603, 10'600}, {11'199, 10'600}, {11'500, 11'500}, {9'300, 9'300}};
+    const std::pair<UnixTime, UnixTime> cases[] = {
+        {10'603, 10'600}, {11'199, 10'600}, {11'500, 11'500}, {9'300, 9'300}};
     for (const auto& [now, last] : cases) {
         Period period{600, 10'000};
         period.advance(now);

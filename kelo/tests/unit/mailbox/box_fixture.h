@@ -4,6 +4,7 @@
 #include "mailbox/box_commands.h"
 #include "mailbox/store.h"
 #include "runtime/file_search.h"
+#include "runtime/process.h"
 #include "session/user_table.h"
 #include "tests/support/fake_connection.h"
 #include "tests/support/file_size_limit.h"

@@ -42,8 +42,10 @@ TEST_F(Mail, IsSentListedReadAnsweredAndErased)
     const std::string title = "Field day" + std::string(31, ' ');
     EXPECT_EQ(bob.ask("reply"), "please read a mail first\r");
     EXPECT_EQ(bob.ask("l"), "\rList of N0BOB:\r Nr  Call   Date     Time   Bytes  Title\r\r"
-                            "   1 N0ANN  09.09.01 02:46      6  " + title + "\r\r");
-    EXPECT_EQ(bob.ask("re 1"), "\rN0BOB @N0NODE de:N0ANN 09.09.01 01:46 UTC       6 Bytes\r" + title + "\r\rCome!\r\r\r");
+                            "   1 N0ANN  09.09.01 02:46      6  " +
+                                title + "\r\r");
+    EXPECT_EQ(bob.ask("re 1"),
+              "\rN0BOB @N0NODE de:N0ANN 09.09.01 01:46 UTC       6 Bytes\r" + title + "\r\rCome!\r\r\r");
     EXPECT_TRUE(bob.type({"rep\r", "Yes\x1A"}).ends_with("Mail for N0ANN stored\r"));
     EXPECT_EQ(message_open(mbx_counter())->header.title, "RE:Field day                 ");
 

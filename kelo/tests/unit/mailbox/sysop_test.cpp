@@ -1,6 +1,6 @@
+#include "mailbox/bin_transfer.h"
 #include "mailbox/box_config.h"
 #include "mailbox/file_commands.h"
-#include "mailbox/bin_transfer.h"
 #include "mailbox/sysop.h"
 #include "os/directory.h"
 #include "runtime/text.h"

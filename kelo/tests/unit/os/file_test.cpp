@@ -2,12 +2,11 @@
 
 #include "os/directory.h"
 #include "os/resources.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/files.h"
 
 #include <gmock/gmock.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,16 +54,12 @@ TEST(File, AReplacementKeepsAccessRightsAndLinksAndLeavesNothingBehind)
 TEST(File, AFullDiskIsReportedAndCostsNoGoodFile)
 {
     write_file("state", "old");
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit usual{};
-    getrlimit(RLIMIT_FSIZE, &usual);
-    const rlimit tiny{4, usual.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &tiny);
+    std::optional<test::FileSizeLimit> limit(4);
     const bool replaced = file_replace("state", "does not fit");
     File plain("plain", FileMode::write);
     plain.write("does not fit");
     const bool closed = plain.close();
-    setrlimit(RLIMIT_FSIZE, &usual);
+    limit.reset();
 
     EXPECT_FALSE(replaced);
     EXPECT_FALSE(closed);

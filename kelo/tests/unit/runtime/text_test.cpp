@@ -88,9 +88,16 @@ TEST(Path, FindsBaseAndExtension)
 TEST(Path, ResolvesAgainstADirectory)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"a.txt", "/srv/node/a.txt"}, {"sub/a.txt", "/srv/node/sub/a.txt"}, {"../a.txt", "/srv/a.txt"},
-        {"./a.txt", "/srv/node/a.txt"}, {"..", "/srv"}, {"/tmp/../x", "/tmp/../x"}, {"../../..", "/"},
-        {"../../../etc", "/etc"}, {"a\\b:c", "/srv/node/a\\b:c"}, {"sub/", "/srv/node/sub/"},
+        {"a.txt", "/srv/node/a.txt"},
+        {"sub/a.txt", "/srv/node/sub/a.txt"},
+        {"../a.txt", "/srv/a.txt"},
+        {"./a.txt", "/srv/node/a.txt"},
+        {"..", "/srv"},
+        {"/tmp/../x", "/tmp/../x"},
+        {"../../..", "/"},
+        {"../../../etc", "/etc"},
+        {"a\\b:c", "/srv/node/a\\b:c"},
+        {"sub/", "/srv/node/sub/"},
     };
     for (const auto& [path, resolved] : cases)
         EXPECT_EQ(path_resolve("/srv/node", path), resolved);
