@@ -9,7 +9,7 @@ PASSWORD = "Tr1cky-pa55w0rd"
 
 def enter_box(channel, call):
     """Connects a new station and logs it in. Returns the link and all that it has been told."""
-    link = channel.station(call).connect(NODE)
+    link = channel.station(call, window=7).connect(NODE)
     return link, link.expect("=>") + ask(link, "bbs")
 
 
@@ -31,7 +31,7 @@ def pass_challenge(link, end="=>"):
 
 def enter_as_sysop(channel, call="N0OP"):
     """Connects a new station to a node that has PASSWORD, and makes it sysop."""
-    link = channel.station(call).connect(NODE)
+    link = channel.station(call, window=7).connect(NODE)
     link.expect("=>")
     link.send_line("sysop")
     pass_challenge(link)

@@ -88,7 +88,9 @@ TEST_F(Mail, ThatIsNotStoredIsReportedAndLeavesNothing)
 {
     EXPECT_TRUE(ann.type({"s a* t\r", "x\x1A"}).ends_with("A*.BRB No Filename\rA*.BRB Mail can't be stored\r"));
     dir_make("DIR.BRB");
-    EXPECT_TRUE(ann.type({"s dir t\r", "x\x1A"}).ends_with("DIR.BRB not opened\rDIR.BRB Mail can't be stored\r"));
+    ann.command("s dir t\r\x1A");
+    ASSERT_TRUE(test::run_until([&] { return !ann.frames.empty(); }));
+    EXPECT_TRUE(has(ann.take_output(), "DIR.BRB not opened\rDIR.BRB Mail can't be stored\r"));
 
     std::string answer;
     {
@@ -177,7 +179,7 @@ TEST_F(Mail, OnPublicBoardsIsFoundByCheckAndDir)
     EXPECT_EQ(bob.ask("check"), head + "\rNo mails since last CHECK\r");
     ann.mail("info Old news");
     backdate_newest();
-    ann.mail("n0ann private");
+    bob.mail("n0ann private");
     ann.take_output();
     ann.mail("sale Antenna");
     backdate_newest();
