@@ -33,7 +33,7 @@ template <int Chars, typename Change>
 void change_texts(HMENU menu, Change change)
 {
     for (int position = 0; position < GetMenuItemCount(menu); ++position) {
-        char text[Chars] = "";
+        char text[Chars] = {};
         GetMenuStringA(menu, position, text, sizeof text, MF_BYPOSITION);
         FixedText<expanded_chars> changed;
         change(changed, text);

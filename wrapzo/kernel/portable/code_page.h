@@ -15,7 +15,7 @@ struct CodePage {
     std::string_view character(const char* at) const
     {
         if (*at == '\0')
-            return {at, 0};
+            return {};
         return {at, lead_bytes[static_cast<unsigned char>(*at)] && at[1] != '\0' ? 2U : 1U};
     }
 

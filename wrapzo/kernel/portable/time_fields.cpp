@@ -32,7 +32,7 @@ TimeFields split_time_fields(const char* text, int most, DigitRuns runs)
         add_field(fields, {start, runs == DigitRuns::in_pairs ? 2 - length % 2 : length});
     }
     while (fields.count > 0 && fields.count < most && *skip_blanks(fields.end) != '\0')
-        add_field(fields, {fields.end + 1, 0});
+        add_field(fields, {fields.end + 1, fields.end + 1});
     return fields;
 }
 
