@@ -30,7 +30,7 @@ constexpr size_t spare_events = 255;
 
 constexpr uint32_t max_preset_retries = 250;
 
-std::vector<PostedEvent> events;
+std::vector<PostedEvent> l2_eventring;
 size_t event_limit;
 uint32_t rounds;
 
@@ -98,9 +98,9 @@ void carry_out(l2link& link, LinkEvent event)
 void l2_events()
 {
     // By index: while we wait for a link's lock, others may post more.
-    for (size_t next = 0; next < events.size(); ++next)
-        carry_out(*events[next].link, events[next].event);
-    events.clear();
+    for (size_t next = 0; next < l2_eventring.size(); ++next)
+        carry_out(*l2_eventring[next].link, l2_eventring[next].event);
+    l2_eventring.clear();
 }
 
 } // namespace
@@ -111,18 +111,18 @@ void l2_init(size_t link_count, size_t heard_size)
     mh_init(heard_size);
     l2_linktable_init(link_count);
     event_limit = spare_events + events_per_link * link_count;
-    events.clear();
-    events.reserve(event_limit);
+    l2_eventring.clear();
+    l2_eventring.reserve(event_limit);
 }
 
 bool l2_event(l2link& link, LinkEvent event)
 {
-    if (events.size() == event_limit) {
+    if (l2_eventring.size() == event_limit) {
         netlog("!%x (%ld) Queue full (%d Byte) txpegel: %d", reinterpret_cast<uintptr_t>(&link), l2_linknumber(link),
-               events.size() * sizeof(PostedEvent), link.send_ring.count());
+               l2_eventring.size() * sizeof(PostedEvent), link.send_ring.count());
         return false;
     }
-    events.push_back({&link, event});
+    l2_eventring.push_back({&link, event});
     return true;
 }
 

@@ -105,7 +105,7 @@ void l2crq_linkdown(l2link& link)
     };
     if (link.in_dama_round())
         dama_leave(link);
-    else if (link.dama == dama_slave && std::ranges::none_of(links, keeps_port_in_dama))
+    else if (port_damaslave(link.port) != 0 && std::ranges::none_of(links, keeps_port_in_dama))
         port_damaslave(link.port, 0);
     link.dama = dama_none;
 }

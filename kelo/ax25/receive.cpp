@@ -86,7 +86,7 @@ bool reset_is_unread(const l2link& link)
     return false;
 }
 
-void on_sabm(l2link& link)
+void l2_rx_sabm_on_link(l2link& link)
 {
     if (link.state == LinkState::offered)
         return;
@@ -107,14 +107,14 @@ void on_sabm(l2link& link)
     l2_sendctl(link, code_ua_final);
 }
 
-void on_disc(l2link& link)
+void l2_rx_disc(l2link& link)
 {
     if (link.state != LinkState::offered)
         l2_sendu(link, link.state == LinkState::setup ? code_dm_final : code_ua_final);
     l2_down(link, Indication::disconnected);
 }
 
-void on_ua(l2link& link)
+void l2_rx_ua(l2link& link)
 {
     link.retries = 0;
     if (link.state == LinkState::disconnecting)
@@ -128,7 +128,7 @@ void on_ua(l2link& link)
     x_i(link, link.window);
 }
 
-void on_dm(l2link& link)
+void l2_rx_dm(l2link& link)
 {
     link.retries = 0;
     if (link.state == LinkState::setup)
@@ -137,7 +137,7 @@ void on_dm(l2link& link)
         l2_down(link, Indication::disconnected);
 }
 
-void on_frmr(l2link& link, const buffer& frame)
+void l2_rx_frmr(l2link& link, const buffer& frame)
 {
     std::array<uint8_t, 3> report{};
     ByteReader(frame_bytes(frame).subspan(frame.address_length + 1)).copy_to(report);
@@ -146,13 +146,13 @@ void on_frmr(l2link& link, const buffer& frame)
     l2_down(link, Indication::frame_reject_received);
 }
 
-void on_undefined(l2link& link, const buffer& frame)
+void l2_rx_undef(l2link& link, const buffer& frame)
 {
     netlog("Undefined frame [%x] fm %a %d Byte", frame.control, link.remote(), frame.length);
     l2_frmr_undef(link);
 }
 
-void on_ui(OwnedBuffer frame)
+void l2_rx_ui(OwnedBuffer frame)
 {
     if (l2_forus(*frame))
         l2_deliver_datagram(std::move(frame));
@@ -171,20 +171,20 @@ void receive_on_link(LockedLink link, OwnedBuffer frame)
     case FrameType::rej:
         return l2_rx_supervisory(*link, *frame);
     case FrameType::sabm:
-        return on_sabm(*link);
+        return l2_rx_sabm_on_link(*link);
     case FrameType::disc:
-        return on_disc(*link);
+        return l2_rx_disc(*link);
     case FrameType::dm:
-        return on_dm(*link);
+        return l2_rx_dm(*link);
     case FrameType::ua:
-        return on_ua(*link);
+        return l2_rx_ua(*link);
     case FrameType::frmr:
-        return on_frmr(*link, *frame);
+        return l2_rx_frmr(*link, *frame);
     case FrameType::ui:
         link.reset();
-        return on_ui(std::move(frame));
+        return l2_rx_ui(std::move(frame));
     case FrameType::undefined:
-        return on_undefined(*link, *frame);
+        return l2_rx_undef(*link, *frame);
     }
 }
 

@@ -49,6 +49,12 @@ void l2_portstatus(int port)
     user_printf("          o %d n %d t3 %ld #db %d\r", record.window, record.retries, record.t3, port_dbaud(port));
 }
 
+void l2_portstatusall()
+{
+    for (int port = 0; port < port_count; ++port)
+        l2_portstatus(port);
+}
+
 void print_rates()
 {
     const uint32_t elapsed = msclock() - last_page_time;
@@ -113,8 +119,7 @@ void l2_statuspage()
 {
     l2_linklist("+");
     user_printf("%d buffers free\r", buf_avail());
-    for (int port = 0; port < port_count; ++port)
-        l2_portstatus(port);
+    l2_portstatusall();
     print_rates();
     print_options(tnc_options);
 }

@@ -186,15 +186,15 @@ void apply_port(int port, const StoredPort& stored)
     port_settings_set_layer2(port, settings);
 }
 
-StoredPort driver_values(const port_settings& settings)
+StoredPort driver_values(const port_settings& settings, ChannelAccess access)
 {
     return {
         .baud = static_cast<uint32_t>(settings.baud),
         .txdelay = settings.txdelay,
-        .persist = settings.persist,
+        .persist = access.persist,
         .slot = settings.slot,
         .flags = (settings.dbaud != 0 ? flag_dbaud : 0) | (settings.dama % 2 != 0 ? flag_dama : 0),
-        .duplex = settings.duplex,
+        .duplex = access.duplex,
     };
 }
 
@@ -202,7 +202,7 @@ StoredPort driver_values(const port_settings& settings)
 StoredPort port_to_store(int port, const StoredPort* kept)
 {
     const port_settings settings = port_settings_get(port);
-    StoredPort stored = kept ? *kept : driver_values(settings);
+    StoredPort stored = kept ? *kept : driver_values(settings, port_own_access(port));
     stored.t3 = settings.t3;
     stored.window = settings.window;
     stored.retries = settings.retries;

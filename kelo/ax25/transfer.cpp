@@ -19,9 +19,16 @@ constexpr unsigned refusing_backlog = 16;
 constexpr unsigned buffers_to_accept = 71;
 constexpr unsigned buffers_to_reject = 18;
 
-bool has_room(const l2link& link, unsigned backlog)
+// Whether the remote station may send more.
+bool l2crq_rxok(const l2link& link)
 {
-    return link.rx_queue.count < backlog && buf_avail() >= buffers_to_accept;
+    return link.rx_queue.count < busy_backlog && buf_avail() >= buffers_to_accept;
+}
+
+// Whether a frame that it has sent all the same can be taken.
+bool l2crq_rxok16(const l2link& link)
+{
+    return link.rx_queue.count < refusing_backlog && buf_avail() >= buffers_to_accept;
 }
 
 uint8_t successor(uint8_t sequence)
@@ -44,6 +51,17 @@ void set_own_busy(l2link& link, bool busy)
     link.enter(next);
     if (link.dama == dama_none)
         l2_sendstatus(link, 0);
+}
+
+void l2_ownbusy(l2link& link)
+{
+    set_own_busy(link, true);
+}
+
+void l2_outseqclear(l2link& link)
+{
+    l2_ackclear(link);
+    qclear(link.resequencer.held);
 }
 
 void end_rejecting(l2link& link)
@@ -141,12 +159,12 @@ void note_out_of_sequence(l2link& link)
     }
 }
 
-void receive_out_of_sequence(l2link& link, OwnedBuffer frame)
+void l2_outofseq(l2link& link, OwnedBuffer frame)
 {
     const bool poll = has_poll_final(*frame);
     hold_or_discard(link, std::move(frame));
     if (buf_avail() < buffers_to_reject)
-        set_own_busy(link, true);
+        l2_ownbusy(link);
     else if (poll)
         answer_poll_out_of_sequence(link);
     else
@@ -166,9 +184,9 @@ void accept(l2link& link, OwnedBuffer frame)
 bool accept_run(l2link& link, OwnedBuffer frame)
 {
     bufqueue& held = link.resequencer.held;
-    while (has_room(link, refusing_backlog)) {
+    while (l2crq_rxok16(link)) {
         accept(link, std::move(frame));
-        if (!has_room(link, busy_backlog))
+        if (!l2crq_rxok(link))
             return false;
         if (held.count == 0 || frame_ns(*held.head) != link.vr)
             return true;
@@ -219,7 +237,7 @@ void answer_ready_poll(l2link& link)
         link.enter({before.recovery, before.own_busy, false});
     else if (!before.own_busy)
         l2_damapoll(link);
-    else if (has_room(link, busy_backlog))
+    else if (l2crq_rxok(link))
         link.state = LinkState::connected;
     l2_sendstatus(link, code_final);
 }
@@ -270,15 +288,14 @@ void l2_rx_i(l2link& link, OwnedBuffer frame)
     if (poll)
         l2_ackclear(link);
     if (frame_ns(*frame) != link.vr) {
-        receive_out_of_sequence(link, std::move(frame));
+        l2_outofseq(link, std::move(frame));
         return;
     }
     if (link.vr == link.resequencer.ack_mark)
         link.resequencer.holding = true;
     if (!accept_run(link, std::move(frame))) {
-        set_own_busy(link, true);
-        l2_ackclear(link);
-        qclear(link.resequencer.held);
+        l2_ownbusy(link);
+        l2_outseqclear(link);
         if (!poll)
             return;
     }
@@ -313,7 +330,7 @@ void l2_rx_supervisory(l2link& link, const buffer& frame)
 
 void l2_ownready(l2link& link)
 {
-    if (has_room(link, busy_backlog))
+    if (l2crq_rxok(link))
         set_own_busy(link, false);
 }
 

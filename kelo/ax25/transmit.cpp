@@ -197,7 +197,7 @@ void l2_sendfrmr(l2link& link)
         nr_bits(link) | ((link.last_row & row_command) != 0 ? was_command : 0) | link.send_ring.next % sequence_modulus;
     netlog("frame reject to %d:%a %02x %02x %02x", link.port, link.remote(), link.reject_reason, variables,
            link.last_control);
-    // Not the order of the standard, but the one that this node's peers know.
+    // The reason comes first, unlike in the standard; this node's peers expect it so.
     send_from_record(link, code_frmr, std::array{link.reject_reason, variables, link.last_control});
     l2_settimers(link);
 }

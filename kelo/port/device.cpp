@@ -121,12 +121,10 @@ bool dev_attach(dev_entry& device, const drv_entry& driver, AttachRequest reques
 
 bool dev_claim(dev_entry& device, const drv_entry& driver, int count, std::string_view options, bufqueue* rxqueue)
 {
-    {
-        const DriverTableLock lock;
-        if (!dev_attach(device, driver, {.count = count, .options = options, .rxqueue = rxqueue}))
-            return false;
-        device.busy = true;
-    }
+    const DriverTableLock lock;
+    if (!dev_attach(device, driver, {.count = count, .options = options, .rxqueue = rxqueue}))
+        return false;
+    device.busy = true;
     user_printf("%s driver attached to %s\n", driver.name(), device.name);
     return true;
 }

@@ -40,7 +40,7 @@ DriverTables drvtab_lock();
 // Puts `tables` into use and releases the lock.
 void drvtab_set(const DriverTables& tables);
 
-// Holds that lock for a scope.
+// Holds that lock for a scope. What is printed meanwhile reaches the user once the lock is free again.
 class DriverTableLock {
 public:
     DriverTableLock() : tables_(drvtab_lock()) {}
@@ -49,6 +49,7 @@ public:
     DriverTableLock& operator=(const DriverTableLock&) = delete;
 
 private:
+    DeferredOutput output_;
     DriverTables tables_;
 };
 

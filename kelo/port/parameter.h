@@ -5,8 +5,8 @@
 
 namespace kelo {
 
-// The numbers below 16 are also those of the KISS and tunnel messages that carry them. Others are ignored and read as
-// 0.
+// The numbers below 16 are also those of the KISS and tunnel messages that carry them. A number that is not named here
+// is ignored when set and reads as 0.
 enum class PortParam {
     data = 0,      // one byte to or from the line; only the CU driver has it
     txdelay = 1,   // ms

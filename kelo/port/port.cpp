@@ -9,7 +9,8 @@ namespace kelo {
 namespace {
 
 constexpr unsigned monitor_reserve = 20;
-constexpr std::int32_t full_persistence = 255;
+constexpr std::uint8_t full_persistence = 255;
+constexpr ChannelAccess slave_access{.persist = full_persistence, .duplex = 1};
 
 struct port_entry {
     const drv_ops* ops = &null_ops;
@@ -68,8 +69,7 @@ void port_bind(int port, const drv_ops& ops, drv_instance* instance, int subport
 
 void port_unbind(int port)
 {
-    entry(port).ops = &null_ops;
-    entry(port).instance = nullptr;
+    entry(port) = {};
 }
 
 bool port_is_free(int port)
@@ -211,29 +211,36 @@ std::int32_t port_damaslave(int port, std::int32_t flag)
     port_entry& target = entry(port);
     if (flag < 0)
         return target.damaslave;
-    if (!port_hooks.damaslave_allowed())
+    if (flag != 0 && !port_hooks.damaslave_allowed())
         return 0;
     if (target.damaslave == flag)
         return flag;
 
-    if (flag != 0) {
-        target.saved_persist = port_persist(port);
-        target.saved_duplex = port_duplex(port);
-    }
-    port_duplex(port, flag != 0 ? 1 : target.saved_duplex);
-    port_persist(port, flag != 0 ? full_persistence : target.saved_persist);
+    const ChannelAccess own = port_own_access(port);
+    target.saved_persist = own.persist;
+    target.saved_duplex = own.duplex;
+    const ChannelAccess access = flag != 0 ? slave_access : own;
+    port_duplex(port, access.duplex);
+    port_persist(port, access.persist);
     target.damaslave = flag;
     return flag;
+}
+
+// A value that is no longer the slave's has been set by the operator since.
+ChannelAccess port_own_access(int port)
+{
+    const port_entry& target = entry(port);
+    ChannelAccess access{static_cast<std::uint8_t>(port_persist(port)), static_cast<std::uint8_t>(port_duplex(port))};
+    if (target.damaslave != 0 && access.persist == slave_access.persist)
+        access.persist = target.saved_persist;
+    if (target.damaslave != 0 && access.duplex == slave_access.duplex)
+        access.duplex = target.saved_duplex;
+    return access;
 }
 
 void port_set_damaround(int port, int round)
 {
     entry(port).damaround = round;
-}
-
-int port_damaround(int port)
-{
-    return entry(port).damaround;
 }
 
 void port_calib(int port, std::int32_t ms)

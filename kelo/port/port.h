@@ -14,7 +14,7 @@ void port_init();
 // Lets a driver's sub-port serve `port`. `text` is what the port listing shows for it.
 void port_bind(int port, const drv_ops& ops, drv_instance* instance, int subport, std::string_view text = {});
 
-// Gives the port back to the null driver.
+// Gives the port back to the null driver, and ends its part in DAMA.
 void port_unbind(int port);
 
 // Whether no driver serves the port.
@@ -73,12 +73,19 @@ std::int32_t port_rxbaud(int port, std::int32_t value = only_read);
 std::int32_t port_dama(int port, std::int32_t round = only_read);
 
 // Whether the port follows another station's DAMA master. It then sends at once, in full duplex with persistence 255.
-// A change is refused, with the result 0, while the node's options forbid slave mode.
+// Entering that mode is refused, with the result 0, while the node's options forbid it.
 std::int32_t port_damaslave(int port, std::int32_t flag = only_read);
+
+struct ChannelAccess {
+    std::uint8_t persist;
+    std::uint8_t duplex;
+};
+
+// The values that the operator has given the port, whether or not slave mode overrides them at present.
+ChannelAccess port_own_access(int port);
 
 // While `round` is not 0, port_send passes the port's frames to that DAMA round instead of the driver.
 void port_set_damaround(int port, int round);
-int port_damaround(int port);
 
 // Keys the transmitter for `ms` milliseconds.
 void port_calib(int port, std::int32_t ms);

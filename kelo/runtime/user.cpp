@@ -71,6 +71,19 @@ const char* user_activity(const char* activity)
     return activity ? std::exchange(user->activity, activity) : user->activity;
 }
 
+DeferredOutput::DeferredOutput()
+{
+    if (User* user = current_user())
+        outer_ = std::exchange(user->deferred, &text_);
+}
+
+DeferredOutput::~DeferredOutput()
+{
+    if (User* user = current_user())
+        user->deferred = outer_;
+    std::ranges::for_each(text_, user_putraw);
+}
+
 // The text is complete before any of it is sent: while the user is awaited, what the arguments refer to may go away.
 int user_vprintf(std::string_view format, FormatArguments arguments)
 {
@@ -97,9 +110,13 @@ bool user_putc(char c)
 bool user_putraw(char c)
 {
     User* user = current_user();
-    if (user)
+    if (!user)
+        return false;
+    if (user->deferred)
+        user->deferred->push_back(c);
+    else
         user->io->put(*user, c);
-    return user != nullptr;
+    return true;
 }
 
 void user_flush()

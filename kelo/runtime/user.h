@@ -28,6 +28,8 @@ struct User {
     bool sysop = false;
     bool sysop_on_loan = false; // `sysop` is set only because a script lends the rights for one line
     bool quit = false;          // asks the command loop to end the session
+
+    std::string* deferred = nullptr; // takes the output while a `DeferredOutput` lasts
 };
 
 // Null in a process that serves no user.
@@ -53,6 +55,20 @@ public:
 
 private:
     const char* former_;
+};
+
+// Collects what is printed to the current user and sends it at the end of the scope, so that a lock taken inside the
+// scope is never held while the user is waited for.
+class DeferredOutput {
+public:
+    DeferredOutput();
+    ~DeferredOutput();
+    DeferredOutput(const DeferredOutput&) = delete;
+    DeferredOutput& operator=(const DeferredOutput&) = delete;
+
+private:
+    std::string text_;
+    std::string* outer_ = nullptr;
 };
 
 int user_vprintf(std::string_view format, FormatArguments arguments);

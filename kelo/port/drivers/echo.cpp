@@ -14,6 +14,11 @@ struct EchoInstance : drv_instance {
     std::uint32_t frames = 0;
 };
 
+drv_instance* echo_attach(const AttachRequest& request)
+{
+    return drv_new<EchoInstance>(request);
+}
+
 bool echo_send(drv_instance* instance, int subport, ByteView frame)
 {
     auto& echo = static_cast<EchoInstance&>(*instance);
@@ -38,7 +43,7 @@ std::int32_t echo_getparam(drv_instance* instance, int subport, PortParam id)
 } // namespace
 
 const drv_ops echo_ops{
-    .attach = [](const AttachRequest& request) -> drv_instance* { return drv_new<EchoInstance>(request); },
+    .attach = echo_attach,
     .detach = [](drv_instance* instance) { mem_delete(static_cast<EchoInstance*>(instance)); },
     .send = echo_send,
     .getparam = echo_getparam,

@@ -26,7 +26,7 @@ bool is_about_a_port(TncReport report)
     return report == data || report == baud || report == carrier || report == reset || report == sent;
 }
 
-void take_report(MultiportInstance& dev, std::uint8_t port_byte, TncReport report, KissFrame payload)
+void kiss_rxcmd(MultiportInstance& dev, std::uint8_t port_byte, TncReport report, KissFrame payload)
 {
     const int subport = multiport_subport(port_byte);
     port_hwparam& port = dev.ports[subport];
@@ -113,7 +113,7 @@ void multiport_receive(MultiportInstance& dev, KissFrame frame)
         if (const ByteView reply = dev.downloads.serve(frame.after(1).bytes); !reply.empty())
             kiss_put(dev, {std::array{subport}, reply});
     } else if (kiss_has_subport(dev, subport)) {
-        take_report(dev, port_byte, report, frame.after(dev.header_size));
+        kiss_rxcmd(dev, port_byte, report, frame.after(dev.header_size));
     }
 }
 

@@ -44,6 +44,13 @@ def test_sockets_and_serial_lines_work_on_mips(start_node, make_channel):
         say_hello(channel)
 
 
+def test_slip_carries_datagrams_after_noise_on_the_line(start_node, bridge):
+    node = bridge.start_node(start_node, clock_rate=5)
+    bridge.line.write(b"\xdb\xc0\x45\xc0" + b"\x45" * 2049 + b"\xc0")
+    assert bridge.ping(size=1400)
+    node.quit()
+
+
 def test_the_terminal_reaches_its_own_node_through_an_echo_port(start_node):
     terminal = start_node(boot=["my call N0NODE", "attach null echo 4/2"]).terminal
     for command in ("S1", "I N0OP", "C 5:N0NODE"):

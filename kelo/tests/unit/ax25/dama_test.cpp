@@ -242,5 +242,25 @@ TEST(DamaSlave, SendsOnlyWhenPolledAndTakesThePortAlong)
     EXPECT_EQ(port_persist(0), 64);
 }
 
+TEST(DamaSlave, ItsChannelAccessOutlastsNeitherTheLinkNorTheRun)
+{
+    Radio radio;
+    tnc_options.dama_slave = 1;
+    port_persist(0, 64);
+    defcfg_save();
+    const std::string own_settings = read_file(std::string(defcfg_name));
+
+    radio.connect("MASTER!>NODE");
+    ASSERT_EQ(port_duplex(0), 1);
+    defcfg_save();
+    EXPECT_EQ(read_file(std::string(defcfg_name)), own_settings);
+
+    port_persist(0, 100);
+    tnc_options.dama_slave = 0;
+    EXPECT_EQ(radio.hear("DISC+", "MASTER>NODE"), "UA-") << "this frame lacks the master's mark";
+    EXPECT_EQ(port_duplex(0), 0);
+    EXPECT_EQ(port_persist(0), 100);
+}
+
 } // namespace
 } // namespace kelo::test

@@ -76,6 +76,30 @@ TEST_F(Attach, ARefusalSaysWhyAndChangesNothing)
         EXPECT_EQ(port_is_free(port), port != 5);
 }
 
+TEST_F(Attach, AUserWhoTakesNoOutputDoesNotHoldUpTheOthers)
+{
+    static bool stalled = true;
+    static constexpr UserIo stalling{
+        .put = [](User&, char) { proc_sleep(stalled ? 1000 : 0); },
+        .flush = nullptr,
+        .get = nullptr,
+        .input_ready = nullptr,
+    };
+    bool done = false;
+    spawn("STALLED", [&done] {
+        FakeUser other("N0OP", true);
+        other.io = &stalling;
+        cmd_attach("sdev0 nonesuch");
+        done = true;
+    });
+    settle();
+
+    EXPECT_EQ(attach("null null"), "null driver attached OK\n");
+    EXPECT_FALSE(done);
+    stalled = false;
+    EXPECT_TRUE(run_until([&done] { return done; }));
+}
+
 TEST_F(Attach, AClaimedDeviceDeliversToItsOwnQueueAndCannotBeDetached)
 {
     bufqueue own;
