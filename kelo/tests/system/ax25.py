@@ -1,5 +1,6 @@
 """AX.25 frames and the framings that carry them, written from the protocol documents and apart from the node's code."""
 
+import struct
 from dataclasses import dataclass
 
 PID_SEGMENT, PID_IP, PID_ARP, PID_FLEXNET, PID_NETROM, PID_TEXT = 0x08, 0xCC, 0xCD, 0xCE, 0xCF, 0xF0
@@ -116,3 +117,10 @@ class KissSplitter:
         if pieces:
             self._partial = pieces.pop()
         return [piece.replace(FESC + TFEND, FEND).replace(FESC + TFESC, FESC) for piece in pieces if piece]
+
+
+def write_capture(path, frames):
+    """Writes frames without check bytes as a capture file for tshark."""
+    ax25_link_type = 3
+    header = struct.pack("<IHHiIII", 0xA1B2C3D4, 2, 4, 0, 0, 65535, ax25_link_type)
+    path.write_bytes(header + b"".join(struct.pack("<4I", 0, 0, len(data), len(data)) + data for data in frames))

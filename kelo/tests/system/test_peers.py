@@ -9,7 +9,7 @@ from pathlib import Path
 
 import pytest
 
-from ax25 import Frame
+from ax25 import Frame, write_capture
 from channel import KissChannel, UdpChannel
 from harness import PATIENCE, wait_until
 from harness.network import ip
@@ -92,12 +92,6 @@ def test_a_station_behind_ax25ipd_connects(network, processes, start_node, tmp_p
         link = channel.station("AB1CD").connect("N0NODE")
         link.expect("=>")
         assert "hello\n" in link.command("echo hello")
-
-
-def write_capture(path, frames):
-    ax25_link_type = 3
-    header = struct.pack("<IHHiIII", 0xA1B2C3D4, 2, 4, 0, 0, 65535, ax25_link_type)
-    path.write_bytes(header + b"".join(struct.pack("<4I", 0, 0, len(data), len(data)) + data for data in frames))
 
 
 def test_tshark_finds_nothing_malformed(start_node, tmp_path):
