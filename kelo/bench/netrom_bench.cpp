@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <random>
 
 namespace {
 
@@ -16,7 +17,7 @@ using namespace kelo;
 
 constexpr size_t small_table = 64;
 constexpr size_t full_table = 4000;
-constexpr size_t lookups = 200'000;
+constexpr size_t lookups = 50'000;
 constexpr double time_slice_ms = 16;
 
 std::vector<ax25_addr> calls;
@@ -39,9 +40,11 @@ void fill_table(size_t count)
 
 double lookup_ns()
 {
+    // In an order that the processor cannot learn by heart, as it otherwise would for the small table.
     const auto look_up = [] {
+        std::minstd_rand chance;
         for (size_t turn = 0; turn < lookups; ++turn)
-            if (!node_neighbour(calls[turn % calls.size()]))
+            if (!node_neighbour(calls[chance() % calls.size()]))
                 std::abort();
     };
     return benchmark::best_seconds(look_up) * 1e9 / lookups;
@@ -65,12 +68,12 @@ int main()
     fill_table(small_table);
     const double small_ns = lookup_ns();
     fill_table(full_table);
-    // A processor learns the branches of a small table by heart, which is allowed for with a factor of two.
-    benchmark::report("lookup among 4000 nodes / among 64, by their logarithms", lookup_ns() / std::log2(full_table),
-                      small_ns / std::log2(small_table), "ns", 2);
+    benchmark::report("kelo: lookup in 4000 nodes / in 64, by their logarithms", lookup_ns() / std::log2(full_table),
+                      small_ns / std::log2(small_table), "ns", 1.25);
 
     nr_link& link = neighbour_links().back();
-    report_pass("choosing the routes of 4000 nodes / time slice", [&] { nrlink_settime(link, link.time); });
-    report_pass("searching 4000 nodes for INP3 news / time slice", [&] { inp_announce(link); });
-    report_pass("resetting a link under 4000 nodes / time slice", [&] { nrlink_settype(link, *link.l2, link.type); });
+    report_pass("kelo: choosing the routes of 4000 nodes / time slice", [&] { nrlink_settime(link, link.time); });
+    report_pass("kelo: searching 4000 nodes for INP3 news / time slice", [&] { inp_announce(link); });
+    report_pass("kelo: resetting a link under 4000 nodes / time slice",
+                [&] { nrlink_settype(link, *link.l2, link.type); });
 }

@@ -22,6 +22,10 @@ constexpr unsigned quality_per_hop = 8;
 
 constexpr unsigned spare_hops = 8;
 
+// Those of the nodes, in their order. A search that had to visit the nodes themselves would miss the cache at each
+// step.
+std::vector<uint64_t> keys;
+
 uint64_t sort_key(const ax25_addr& address)
 {
     uint64_t key = 0;
@@ -30,14 +34,9 @@ uint64_t sort_key(const ax25_addr& address)
     return key << 8 | address.ssid();
 }
 
-uint64_t node_key(const std::unique_ptr<nr_node>& node)
+size_t place_of(uint64_t key)
 {
-    return sort_key(node->call);
-}
-
-auto place_of(const ax25_addr& call)
-{
-    return std::ranges::lower_bound(node_table.nodes, sort_key(call), {}, node_key);
+    return std::ranges::lower_bound(keys, key) - keys.begin();
 }
 
 unsigned route_hops(const nr_link& link, const nr_route& route)
@@ -76,13 +75,16 @@ void node_table_init(size_t capacity)
     node_table.nodes.clear();
     node_table.nodes.reserve(capacity);
     node_table.capacity = capacity;
+    keys.clear();
+    keys.reserve(capacity);
     nr_horizon = unreachable_time;
 }
 
 nr_node* node_find(const ax25_addr& call)
 {
-    const auto place = place_of(call);
-    return place != node_table.nodes.end() && ax25_cmp((*place)->call, call) ? place->get() : nullptr;
+    const uint64_t key = sort_key(call);
+    const size_t place = place_of(key);
+    return place < keys.size() && keys[place] == key ? node_table.nodes[place].get() : nullptr;
 }
 
 nr_node* node_add(const ax25_addr& call)
@@ -100,7 +102,9 @@ nr_node* node_add(const ax25_addr& call)
         return nullptr;
     }
     const uint32_t tfrack = node_config.transport.tfrack;
-    nr_node* node = node_table.nodes.insert(place_of(call), std::make_unique<nr_node>())->get();
+    const size_t place = place_of(sort_key(call));
+    keys.insert(keys.begin() + place, sort_key(call));
+    nr_node* node = node_table.nodes.insert(node_table.nodes.begin() + place, std::make_unique<nr_node>())->get();
     node->call = ax25_copy(call);
     node->rtt_mean = 4 * tfrack;
     node->rtt_deviation = tfrack / 2;
@@ -111,12 +115,15 @@ nr_node* node_add(const ax25_addr& call)
 void nodes_drop_lost()
 {
     std::erase_if(node_table.nodes, is_lost);
+    keys.clear();
+    for (const auto& node : node_table.nodes)
+        keys.push_back(sort_key(node->call));
 }
 
 nr_node* node_after(const ax25_addr& call)
 {
-    const auto place = std::ranges::upper_bound(node_table.nodes, sort_key(call), {}, node_key);
-    return place == node_table.nodes.end() ? nullptr : place->get();
+    const size_t place = place_of(sort_key(call) + 1);
+    return place < keys.size() ? node_table.nodes[place].get() : nullptr;
 }
 
 uint32_t route_time(const nr_link& link, const nr_route& route)
