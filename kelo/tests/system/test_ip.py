@@ -1,30 +1,24 @@
 """The IP stack against the Linux kernel's, and between two nodes on the air."""
 
-import concurrent.futures
 import os
 import random
 import socket
+import struct
 
 import pytest
 
+from ax25 import PID_ARP, PID_IP, PID_NETROM, PID_SEGMENT
+from channel import UdpChannel
 from harness import PATIENCE
-from tun import NODE
+from tun import HOST, NODE, checksum, echoed
 
 ECHO_PORT = 7
 MEGABYTE = 1 << 20
+FAR = "44.0.1.2"
+PID_COMPRESSED, PID_UNCOMPRESSED = 0x06, 0x07
 
-
-def echoed(connection, data):
-    """Sends `data`, closes that direction, and returns all that comes back."""
-    def send():
-        connection.sendall(data)
-        connection.shutdown(socket.SHUT_WR)
-
-    with connection, concurrent.futures.ThreadPoolExecutor() as pool:
-        sending = pool.submit(send)
-        received = b"".join(iter(lambda: connection.recv(65536), b""))
-        sending.result()
-    return received
+# BOOTPARA.CFG of the smallest node, which has 200 buffers.
+SMALL_SIZES = struct.pack("<9H", 18, 200, 16, 200, 30, 20, 20, 4, 50)
 
 
 @pytest.mark.parametrize("program", ["echo", "echo-mips"])
@@ -55,3 +49,80 @@ def test_a_megabyte_crosses_in_each_direction(start_node, bridge, loss):
 
     data = os.urandom(MEGABYTE)
     assert echoed(connection, data) == data
+
+
+@pytest.fixture
+def air(network):
+    """Two channels that are one: each node hears what the other sends."""
+    def repeat_on(other):
+        def impair(data, _):
+            other.write_frame(data)
+            return [data]
+
+        return impair
+
+    with UdpChannel() as near, UdpChannel() as far:
+        near.impair, far.impair = repeat_on(far), repeat_on(near)
+        yield near, far
+        near.impair = far.impair = None
+
+
+# IP.NET of the node at the bridge and of the one behind it, and the protocols that both must then have used.
+CONNECTED = ["iproute add 44.0.1.0/24 ax25"], [f"iproute add default ax25 {NODE}"]
+WAYS = {
+    "datagrams": ([f"arp add {FAR} ax25dg N0FAR"], [f"arp add {NODE} ax25dg N0NEAR", f"iproute add default ax25dg {NODE}"],
+                  {PID_IP}),
+    "connected": (*CONNECTED, {PID_ARP, PID_IP, PID_SEGMENT}),
+    "compressed": ([*CONNECTED[0], "comph add N0FAR ax25"], CONNECTED[1], {PID_COMPRESSED, PID_UNCOMPRESSED}),
+}
+
+
+@pytest.mark.parametrize("way", WAYS)
+def test_two_nodes_route_over_the_air(start_node, bridge, air, way):
+    (near, far), (near_script, far_script, protocols) = air, WAYS[way]
+    start_node("far", build="echo", boot=["my call N0FAR", far.attach()], autoexec=["start routed", "start tcpd"],
+               files={"IP.NET": "\n".join([f"myip {FAR}", *far_script, "start tcpecho\n"])}, clock_rate=10)
+    node = bridge.start_node(start_node, boot=["my call N0NEAR", near.attach()], ip_script=near_script, clock_rate=10)
+    node.wait_until(lambda: bridge.ping(FAR, timeout=1), "an answer from the far node")
+
+    assert bridge.ping(FAR, size=1001)
+    data = os.urandom(10_000)
+    assert echoed(bridge.connect(ECHO_PORT, FAR), data) == data
+    for channel in air:
+        assert protocols <= {frame.pid for frame in channel.heard}
+
+
+def stranger_datagram(number, protocol, data, fragment=0, destination=NODE):
+    """A datagram for a raw socket, which fills in the length and the checksum. Each number has its own source."""
+    source = bytes([10, 1, number >> 8, number & 0xFF])
+    if protocol == socket.IPPROTO_TCP:
+        pseudo_header = source + socket.inet_aton(destination) + struct.pack("!HH", protocol, len(data))
+        data = data[:16] + checksum(pseudo_header + data) + data[18:]
+    header = struct.pack("!BBHHHBBH", 0x45, 0, 0, number + 1, fragment, 64, protocol, 0)
+    return header + source + socket.inet_aton(destination) + data
+
+
+def flood(number):
+    """A SYN, a fragment, a datagram for the node, and one for a station that answers no ARP."""
+    syn = struct.pack("!HHIIHHHH", 1000, ECHO_PORT, 0, 0, 0x5002, 1000, 0, 0)
+    udp = struct.pack("!HHHH", 1000, 9, 1400, 0) + bytes(1392)
+    return [stranger_datagram(number, socket.IPPROTO_TCP, syn),
+            stranger_datagram(number % 20, socket.IPPROTO_UDP, udp, fragment=0x2000 | number // 20 * 175),
+            stranger_datagram(number, socket.IPPROTO_UDP, udp),
+            stranger_datagram(number, socket.IPPROTO_UDP, udp, destination=f"44.0.1.{number % 250 + 1}")]
+
+
+def test_floods_leave_the_radio_users_alone(start_node, bridge):
+    with UdpChannel() as channel, socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_RAW) as raw:
+        node = bridge.start_node(start_node, servers=["tcpecho"], build="echo", clock_rate=5,
+                                 boot=["my call N0NODE", channel.attach()], files={"BOOTPARA.CFG": SMALL_SIZES},
+                                 ip_script=["iproute add 44.0.1.0/24 ax25", f"iproute add default slip {HOST}"])
+        user = channel.station("N0USER").connect("N0NODE")
+        user.expect("=>")
+        for burst in range(9):
+            for number in range(100 * burst, 100 * burst + 100):
+                for datagram in flood(number):
+                    raw.sendto(datagram, (NODE, 0))
+            assert "still here" in user.command("echo still here")
+            node.wait_until(lambda: bridge.ping(timeout=1), "an answer behind the flood")
+        assert user.command("netstat").count("SYNRCVD") == 39

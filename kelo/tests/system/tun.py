@@ -8,6 +8,9 @@
 The kernel has the address HOST and routes all of 44.0.0.0/8 to the node, whose address is NODE.
 """
 
+import collections
+import concurrent.futures
+import contextlib
 import fcntl
 import itertools
 import os
@@ -15,6 +18,7 @@ import select
 import socket
 import struct
 import threading
+import time
 
 from ax25 import KissSplitter, kiss_frame
 from channel import Pty
@@ -36,12 +40,29 @@ def checksum(data):
     return (total ^ 0xFFFF).to_bytes(2, "big")
 
 
+def echoed(connection, data):
+    """Sends `data`, closes that direction, and returns all that comes back."""
+    def send():
+        connection.sendall(data)
+        connection.shutdown(socket.SHUT_WR)
+
+    with connection, concurrent.futures.ThreadPoolExecutor() as pool:
+        sending = pool.submit(send)
+        received = b"".join(iter(lambda: connection.recv(65536), b""))
+        sending.result()
+    return received
+
+
 class TunBridge:
-    """Make it inside a private network namespace. `lose(datagram, to_node)`, when set, says which datagrams get lost."""
+    """Make it inside a private network namespace.
+
+    `lose(datagram, to_node)`, when set, says which datagrams get lost. Those from the node are `delay` seconds late.
+    """
 
     def __init__(self, name="tun0"):
         self.line = Pty()
         self.lose = None
+        self.delay = 0
         self._tun = os.open("/dev/net/tun", os.O_RDWR)
         fcntl.ioctl(self._tun, TUNSETIFF, struct.pack("16sH", name.encode(), IFF_TUN | IFF_NO_PI))
         ip(f"address add {HOST}/32 dev {name}")
@@ -102,18 +123,17 @@ class TunBridge:
         return datagram[0] >> 4 == 4 and not (self.lose and self.lose(datagram, to_node))
 
     def _run(self):
-        splitter, unsent = KissSplitter(), b""
+        splitter, unsent, late = KissSplitter(), b"", collections.deque()
         while self._running:
             # While the node does not read, datagrams wait in the device's queue, which drops what is too much.
-            readable = select.select([self.line] + ([] if unsent else [self._tun]), [self.line] if unsent else [], [],
-                                     TICK)[0]
+            sources, sinks = ([self.line], [self.line]) if unsent else ([self.line, self._tun], [])
+            readable = select.select(sources, sinks, [], max(0, late[0][0] - time.monotonic()) if late else TICK)[0]
             if self.line in readable:
-                for datagram in splitter.feed(self.line.read()):
-                    if self._passes(datagram, to_node=False):
-                        os.write(self._tun, datagram)
-            if self._tun in readable and self._passes(datagram := os.read(self._tun, 65535), to_node=True):
-                unsent = kiss_frame(datagram)
-            try:
+                due = time.monotonic() + self.delay
+                late += [(due, data) for data in splitter.feed(self.line.read()) if self._passes(data, to_node=False)]
+            while late and late[0][0] <= time.monotonic():
+                os.write(self._tun, late.popleft()[1])
+            if self._tun in readable and self._passes(data := os.read(self._tun, 65535), to_node=True):
+                unsent = kiss_frame(data)
+            with contextlib.suppress(BlockingIOError):
                 unsent = unsent and unsent[os.write(self.line.master, unsent):]
-            except BlockingIOError:
-                pass

@@ -1,0 +1,263 @@
+#include "ip/tcp/tcb.h"
+#include "tests/support/files.h"
+#include "tests/support/radio.h"
+#include "tests/support/tcp_peer.h"
+#include "tests/unit/ip/ip_fixture.h"
+
+namespace kelo::test {
+namespace {
+
+struct Tcp : IpFixture {
+    TcpSocket listener = tcp_open("", 0, 80);
+    TcpPeer peer;
+
+    std::string write(const TcpSocket& socket, size_t count)
+    {
+        EXPECT_EQ(tcp_send(socket, Bytes(count, 'w')), int(count));
+        return peer.hear();
+    }
+
+    static std::string read(const TcpSocket& socket, size_t most = tcp_ring_size)
+    {
+        Bytes bytes(most);
+        const int count = tcp_recv(socket, bytes);
+        return count < 0 ? formatted("<%d>", count) : std::string(bytes.begin(), bytes.begin() + count);
+    }
+
+    std::string after(unsigned seconds)
+    {
+        pass_seconds(seconds);
+        return peer.hear();
+    }
+
+    static size_t records()
+    {
+        return std::ranges::count_if(tcb_table(), [](const TcpSocket& it) { return it != nullptr; });
+    }
+};
+
+TEST_F(Tcp, OnlyTheAcknowledgementOfOurSynEstablishes)
+{
+    EXPECT_EQ(peer.send("S", 0, 0), "SA 0 1;");
+    EXPECT_EQ(peer.send("A", 1, 0), "");
+    EXPECT_EQ(peer.send("A", 1, 2), "R 2 0;");
+    EXPECT_EQ(peer.send("S", 0, 0), "A 1 1;");
+    EXPECT_FALSE(tcp_accept_timeout(listener, 10));
+    EXPECT_EQ(after(30), "SA 0 1;");
+
+    EXPECT_EQ(peer.send("FA", 1, 1, "early"), "A 1 7;");
+    const TcpSocket socket = tcp_accept(listener);
+    EXPECT_EQ(read(socket), "early");
+    EXPECT_EQ(read(socket), "");
+    EXPECT_EQ(tcp_remote(socket), (Endpoint{host_ip, 1000}));
+}
+
+TEST_F(Tcp, TheSegmentSizeFollowsOnlyASoundOption)
+{
+    const std::pair<Bytes, int> cases[] = {
+        {{2, 4, 0, 100}, 80},  {{2, 4, 5, 180}, 196},           {{1, 2, 3, 50}, 30},
+        {{2, 0, 0, 100}, 196}, {{9, 1, 2, 4, 0, 50, 0, 0}, 196}, {{2, 4, 0, 20}, 196},
+        {{1, 1, 2, 4}, 196},   {{9, 3, 7, 2, 4, 0, 50, 0}, 30},  {{}, 196},
+    };
+    for (const auto& [options, size] : cases) {
+        peer.options = options;
+        EXPECT_TRUE(write(peer.connect(listener), 500).starts_with(formatted("PA 1 1 +%d;", size))) << peer.port;
+        ++peer.port;
+    }
+}
+
+TEST_F(Tcp, AnActiveOpenSucceedsIsResetOrTimesOut)
+{
+    std::optional<TcpSocket> result;
+    const auto open = [&] {
+        result.reset();
+        spawn("OPEN", [&] { result = tcp_open("44.0.0.1", 1000, 0); });
+        return peer.hear();
+    };
+    EXPECT_EQ(open(), "S 0 0;");
+    EXPECT_EQ(peer.send("SA", 0, 5), "R 5 0;");
+    EXPECT_EQ(peer.send("SA", 0, 1), "A 1 1;");
+    EXPECT_TRUE(result.value());
+    EXPECT_FALSE(tcp_open("44.0.0.1", 1000, peer.node_port));
+
+    open();
+    EXPECT_EQ(peer.send("S", 0, 0), "A 1 1;");
+    peer.send("A", 1, 1);
+    EXPECT_TRUE(result.value());
+
+    open();
+    peer.send("RA", 0, 1);
+    EXPECT_FALSE(result.value());
+
+    open();
+    EXPECT_EQ(after(449), "S 0 0;S 0 0;S 0 0;S 0 0;S 0 0;S 0 0;S 0 0;");
+    EXPECT_EQ(after(1), "");
+    EXPECT_FALSE(result.value());
+    EXPECT_EQ(records(), 3U);
+}
+
+TEST_F(Tcp, TheFinGoesOnlyWithTheLastByteAndIsRepeated)
+{
+    const TcpSocket socket = peer.connect(listener);
+    EXPECT_EQ(write(socket, 500), "PA 1 1 +196;PA 197 1 +196;");
+    std::optional<int> closed;
+    spawn("CLOSE", [&] { closed = tcp_close(socket); });
+    EXPECT_EQ(peer.hear(), "");
+    EXPECT_EQ(peer.send("A", 1, 197), "FPA 393 1 +108;");
+    EXPECT_EQ(after(1), "PA 197 1 +196;");
+    EXPECT_EQ(peer.send("A", 1, 197, "x"), "A 502 2;");
+    EXPECT_EQ(peer.send("A", 2, 501), "");
+    EXPECT_EQ(after(1), "FA 501 2;");
+    EXPECT_FALSE(closed);
+    peer.send("A", 2, 502);
+    EXPECT_EQ(closed, 0);
+
+    pass_seconds(119);
+    EXPECT_EQ(socket->state, TcpState::fin_wait_2);
+    pass_seconds(1);
+    EXPECT_EQ(records(), 1U);
+}
+
+TEST_F(Tcp, CrossingFinsLoseNoData)
+{
+    const TcpSocket socket = peer.connect(listener);
+    write(socket, 500);
+    tcp_release(socket);
+    EXPECT_EQ(peer.send("FA", 1, 1), "A 393 2;");
+    EXPECT_EQ(peer.send("A", 2, 393), "FPA 393 2 +108;");
+    EXPECT_EQ(after(1), "FPA 393 2 +108;");
+    peer.send("A", 2, 502);
+    EXPECT_EQ(socket->state, TcpState::time_wait);
+    EXPECT_EQ(peer.send("FA", 1, 502), "A 502 2;");
+}
+
+TEST_F(Tcp, DataIsTakenInOrderAndAnEarlyFinWaits)
+{
+    const TcpSocket socket = peer.connect(listener);
+    std::string all;
+    spawn("READ", [&] {
+        for (std::string piece = read(socket); !piece.empty(); piece = read(socket))
+            all += piece;
+        all += "<end>";
+    });
+    EXPECT_EQ(peer.send("A", 1, 1, "abc"), "A 1 4;");
+    EXPECT_EQ(peer.send("FA", 7, 1, "gh"), "");
+    EXPECT_EQ(peer.send("A", 2, 1, "bcdef"), "A 1 7;");
+    EXPECT_EQ(peer.send("A", 6, 1), "A 1 7;");
+    EXPECT_EQ(peer.send("R", 9000, 1), "");
+    EXPECT_EQ(peer.send("A", 7, 9, "zz"), "A 1 7;");
+    EXPECT_EQ(peer.send("A", 7, 1, "gh"), "A 1 10;");
+    EXPECT_EQ(all, "abcdefgh<end>");
+}
+
+TEST_F(Tcp, AReadStopsAtTheUrgentMark)
+{
+    const TcpSocket socket = peer.connect(listener);
+    peer.urgent = 2;
+    peer.send("UA", 1, 1, "abcde");
+    EXPECT_EQ(read(socket), "ab");
+    EXPECT_EQ(read(socket), "cde");
+}
+
+TEST_F(Tcp, AFullRingClosesTheWindowUntilAQuarterIsRead)
+{
+    const TcpSocket socket = peer.connect(listener);
+    peer.send("A", 1, 1, std::string(1500, 'a'));
+    EXPECT_EQ(peer.send("FA", 1501, 1, std::string(600, 'b')), "A 1 2049;");
+    EXPECT_EQ(peer.node_window, 0);
+    read(socket, 511);
+    EXPECT_EQ(peer.hear(), "");
+    read(socket, 1);
+    EXPECT_EQ(peer.hear(), "A 1 2049;");
+    EXPECT_EQ(peer.node_window, 512);
+}
+
+TEST_F(Tcp, AClosedWindowIsProbedWithoutLimit)
+{
+    peer.window = 100;
+    const TcpSocket socket = peer.connect(listener);
+    EXPECT_EQ(tcp_send(socket, Bytes(tcp_ring_size + 1)), tcp_no_space);
+    EXPECT_EQ(write(socket, 150), "PA 1 1 +100;");
+    peer.window = 0;
+    EXPECT_EQ(peer.send("A", 1, 101), "A 100 1;");
+    EXPECT_EQ(after(1 + 2 + 4), "A 100 1;A 100 1;A 100 1;");
+    after(1000);
+    EXPECT_EQ(after(60), "A 100 1;");
+    peer.window = 100;
+    EXPECT_EQ(peer.send("A", 1, 101), "PA 101 1 +50;");
+}
+
+TEST_F(Tcp, WithoutBuffersTheTimerSendsLater)
+{
+    const TcpSocket socket = peer.connect(listener);
+    {
+        const Shortage shortage(150);
+        EXPECT_EQ(write(socket, 10), "");
+    }
+    EXPECT_EQ(after(1), "PA 1 1 +10;");
+}
+
+TEST_F(Tcp, SilenceFailsEveryWaitingCall)
+{
+    const TcpSocket socket = peer.connect(listener);
+    write(socket, tcp_ring_size);
+    std::string results;
+    spawn("READ", [&] { results += read(socket); });
+    spawn("WRITE", [&] { results += formatted("<%d>", tcp_send(socket, Bytes(1))); });
+    pass_seconds(200);
+    EXPECT_EQ(results, "<-4><-4>");
+    const std::string listing = ip_command("netstat +");
+    EXPECT_TRUE(holds(listing, " tcp       0   2048     80         44.0.0.1   1000 ESTABLISHED     RS"));
+    EXPECT_TRUE(holds(listing, "        Out:     rexmit retry: 8 Proc: "));
+    EXPECT_TRUE(holds(listing, "\nconnection timed out\n"));
+    EXPECT_EQ(tcp_close(socket), tcp_timed_out);
+    EXPECT_EQ(records(), 1U);
+}
+
+TEST_F(Tcp, AListenerRefusesBeyondItsBacklogAndTakesItsQueueAlong)
+{
+    for (peer.port = 1; peer.port <= 6; ++peer.port) {
+        peer.send("S", 0, 0);
+        EXPECT_EQ(peer.send("A", 1, 1), peer.port <= 5 ? "" : "R 1 0;");
+    }
+    peer.send("S", 0, 0);
+    EXPECT_EQ(tcp_close(listener), 0);
+    EXPECT_EQ(peer.send("A", 1, 1), "R 1 0;");
+    EXPECT_EQ(records(), 0U);
+    EXPECT_FALSE(tcp_accept(listener));
+}
+
+TEST_F(Tcp, AnEndedConnectionsSocketLeavesItsSuccessorAlone)
+{
+    std::vector<TcpSocket> ended;
+    for (peer.port = 1; peer.port < 40; ++peer.port) {
+        ended.push_back(peer.connect(listener));
+        tcp_release(ended.back());
+        peer.hear();
+        peer.send("FA", 1, 2);
+    }
+    const TcpSocket fresh = peer.connect(listener);
+    ASSERT_TRUE(fresh);
+    peer.send("A", 1, 1, "mine");
+    for (const TcpSocket& socket : ended)
+        EXPECT_EQ(read(socket) + formatted("%d", tcp_close(socket)), "<-1>-1");
+    pass_seconds(121);
+    EXPECT_EQ(read(fresh), "mine");
+}
+
+TEST_F(Tcp, NoTimerIsLostWhenAllExpireTogether)
+{
+    std::vector<TcpSocket> sockets;
+    for (peer.port = 1; peer.port < 40; ++peer.port) {
+        sockets.push_back(peer.connect(listener));
+        write(sockets.back(), 1);
+        timer_start(sockets.back()->timer(TcpEvent::send), 999);
+    }
+    pass_seconds(2);
+    EXPECT_TRUE(holds(logged(), "oport full (480)"));
+    for (const TcpSocket& socket : sockets)
+        EXPECT_EQ(socket->timing.retries, 1);
+}
+
+} // namespace
+} // namespace kelo::test

@@ -1,0 +1,92 @@
+#include "ip/checksum.h"
+#include "ip/tcp/udp_socket.h"
+#include "tests/unit/ip/ip_fixture.h"
+
+namespace kelo::test {
+namespace {
+
+struct Udp : IpFixture {
+    UdpSocket socket = udp_socket(UdpMode::non_blocking);
+    udp_addr addresses;
+
+    std::string next(size_t most = 2000)
+    {
+        Bytes bytes(most);
+        const int count = udp_recv(*socket, bytes, addresses);
+        return count < 0 ? "<none>" : std::string(bytes.begin(), bytes.begin() + count);
+    }
+};
+
+TEST_F(Udp, ADatagramIsReceivedAndAnswered)
+{
+    udp_bind(*socket, {}, 0);
+    EXPECT_EQ(udp_local_port(*socket), 6144);
+    from_slip(make_udp(host_ip, node_ip, 6144, "question"));
+    EXPECT_EQ(next(5), "quest");
+    EXPECT_EQ(next(), "<none>");
+
+    udp_send(addresses.swapped(), Bytes(701, 'a'));
+    settle();
+    const Datagram answer = take_packets().at(0).datagram();
+    EXPECT_EQ(Bytes(answer.data.begin(), answer.data.begin() + 6), (Bytes{0x18, 0, 0x03, 0xE7, 0x02, 0xC5}));
+    EXPECT_EQ(ip_cksum(answer.data, pseudo_header_sum(answer)), 0);
+}
+
+TEST_F(Udp, ZeroMeansNoChecksumInBothDirections)
+{
+    udp_bind(*socket, {}, 53);
+    Datagram datagram = make_udp(host_ip, node_ip, 53, "text");
+    for (const uint16_t checksum : {1, 0}) {
+        set_word_at(datagram.data, udp_checksum_offset, checksum);
+        from_slip(datagram);
+        EXPECT_EQ(next(), checksum == 0 ? "text" : "<none>");
+    }
+
+    const auto checksum_for = [&](uint16_t word) {
+        udp_send(addresses.swapped(), Bytes{uint8_t(word >> 8), uint8_t(word)});
+        settle();
+        return word_at(take_packets().at(0).datagram().data, udp_checksum_offset);
+    };
+    EXPECT_EQ(checksum_for(checksum_for(0)), 0xFFFF);
+}
+
+TEST_F(Udp, OtherSendersFindThePortClosed)
+{
+    udp_bind(*socket, ip("44.5.5.5"), 9);
+    EXPECT_EQ(send_to("44.0.0.2"), to_host("3/3"));
+    from_slip(make_udp(ip("44.5.5.5"), node_ip, 9, "friend"));
+    EXPECT_TRUE(holds(ip_command("netstat"), " udp       1      0      9         44.5.5.5      0      LISTEN"));
+    EXPECT_EQ(next(), "friend");
+}
+
+TEST_F(Udp, AnUnreadSocketKeepsOnlySoMuch)
+{
+    udp_bind(*socket, {}, 9);
+    for (int count = 0; count < 300; ++count)
+        send_to("44.0.0.2");
+    int kept = 0;
+    while (next() != "<none>")
+        ++kept;
+    EXPECT_EQ(kept, 64);
+}
+
+TEST_F(Udp, ABlockingReceiveEndsWithItsProcess)
+{
+    std::string results;
+    pcb* server = spawn("SERVER", [&] {
+        socket = udp_socket(UdpMode::blocking);
+        udp_bind(*socket, {}, 9);
+        proc_current()->stop = false;
+        results += next();
+        results += next();
+    });
+    settle();
+    send_to("44.0.0.2");
+    EXPECT_EQ(results, "x");
+    proc_stop(server);
+    settle();
+    EXPECT_EQ(results, "x<none>");
+}
+
+} // namespace
+} // namespace kelo::test
