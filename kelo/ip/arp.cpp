@@ -1,7 +1,9 @@
 #include "ip/arp.h"
 
+#include "ax25/link_table.h"
 #include "ip/icmp.h"
 #include "ip/settings.h"
+#include "netrom/node_table.h"
 #include "runtime/log.h"
 
 #include <utility>
@@ -98,9 +100,12 @@ void ask_for(ip_addr address, Interface interface, Datagram datagram)
 }
 
 // The other NetROM node that advertises a network with this address.
-std::optional<hwaddr> netrom_gateway(ip_addr)
+std::optional<hwaddr> netrom_gateway(ip_addr address)
 {
-    return std::nullopt;
+    ax25_addr node;
+    if (nr_ipnode(address, node) == 0 || ax25_cmp(node, l2_mycall()))
+        return std::nullopt;
+    return hwaddr_of_call(node);
 }
 
 void retire_others(ip_addr address, const arp_entry& kept)

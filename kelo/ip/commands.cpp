@@ -10,6 +10,7 @@
 #include "ip/routes.h"
 #include "ip/settings.h"
 #include "ip/translation.h"
+#include "netrom/route_update.h"
 #include "runtime/text.h"
 #include "session/user_table.h"
 
@@ -52,6 +53,7 @@ void cmd_subnet(std::string_view arguments)
     }
     const auto net = ip_parse_net(trim(arguments));
     ip_settings.subnet = net.value_or(ip_net());
+    nr_setsubnet(ip_settings.subnet);
     if (!net)
         user_printf("invalid IP subnet\n");
 }

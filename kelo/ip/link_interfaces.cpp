@@ -1,15 +1,14 @@
 #include "ip/link_interfaces.h"
 
 #include "ax25/frame.h"
-#include "ax25/hdlc.h"
 #include "ax25/link_table.h"
 #include "ax25/requests.h"
-#include "ax25/transmit_ring.h"
 #include "ip/packet_chain.h"
+#include "netrom/network.h"
+#include "netrom/ui_queue.h"
 #include "port/device.h"
 #include "runtime/log.h"
 #include "session/ax25_endpoint.h"
-#include "session/digipeater.h"
 #include "session/hooks.h"
 
 namespace kelo {
@@ -54,13 +53,14 @@ hwaddr ax25_sender(const buffer& frame)
     return address;
 }
 
-SendResult netrom_send(int, const hwaddr&, uint8_t, ByteView packet)
+SendResult netrom_send(int, const hwaddr& to, uint8_t pid, ByteView packet)
 {
     if (packet.size() > max_info_length) {
         netlog("!NetROM Frame segmented");
         return SendResult::too_long;
     }
-    return SendResult::no_link;
+    return hand_over(packet, pid, SendResult::no_link,
+                     [&](buffer* datagram) { return nr_sendip(datagram, hwaddr_calls(to).front()) == 0; });
 }
 
 hwaddr netrom_sender(const buffer& frame)
@@ -128,13 +128,7 @@ buffer* ui_frame(int port, const hwaddr& to, uint8_t pid, ByteView packet, unsig
     ax25_path path{.dest = calls.front(), .source = ax25_copy(l2_mycall())};
     for (const ax25_addr& digi : std::span(calls).subspan(1))
         path.add_digi(digi);
-
-    write_frame_head(frame->data, path, code_ui);
-    frame->address_length = path.length();
-    frame->pid() = pid;
-    std::ranges::copy(packet, frame->info_area().begin());
-    frame->length = frame->info_offset() + packet.size();
-    frame->port = port;
+    build_ui_frame(*frame, port, path, pid, packet);
     return frame;
 }
 
@@ -147,17 +141,14 @@ SendResult ui_send(int port, const hwaddr& to, uint8_t pid, ByteView packet)
     buffer* frame = ui_frame(port, to, pid, packet, transit_reserve);
     if (!frame)
         return SendResult::queue_full;
-    const LockGuard guard(layer2_lock);
-    l2crq_digiport(frame);
+    nr_uisend(frame, true);
     return SendResult::sent;
 }
 
 void ui_arp_send(int port, ByteView packet)
 {
-    if (buffer* frame = ui_frame(port, hwaddr_of_call(broadcast_call()), pid_arp, packet, new_packet_reserve)) {
-        const LockGuard guard(layer2_lock);
-        l2_digipeat(frame);
-    }
+    if (buffer* frame = ui_frame(port, hwaddr_of_call(broadcast_call()), pid_arp, packet, new_packet_reserve))
+        nr_uisend(frame, false);
 }
 
 constinit const iface_ops netrom_ops{

@@ -1,5 +1,5 @@
-// What may reach the router from a line: ICMP, TCP, UDP and fragments, for the node and for others. The input is a row of
-// steps, each a byte that chooses it, a 16-bit length and that many bytes.
+// What may reach the router from a line: ICMP, TCP, UDP and fragments, for the node and for others. The input is a row
+// of steps, each a byte that chooses it, a 16-bit length and that many bytes.
 
 #include "ip/tcp/tcb.h"
 #include "ip/tcp/udp_socket.h"

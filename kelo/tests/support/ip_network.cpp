@@ -125,10 +125,11 @@ void from_air(Interface interface, std::string_view path, uint8_t pid, ByteView 
     settle();
 }
 
-void pass_seconds(unsigned seconds)
+void pass_seconds(unsigned seconds, unsigned step)
 {
-    for (settle(); seconds > 0; --seconds) {
-        advance_clock(1000);
+    settle();
+    for (unsigned passed = 0; passed < seconds; passed += step) {
+        advance_clock(1000 * step);
         settle();
     }
 }

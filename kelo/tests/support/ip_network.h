@@ -1,4 +1,5 @@
-// The running IP stack of a node 44.0.0.2, whose interfaces end in the test. The host 44.0.0.1 is on the SLIP line SDEV0.
+// The running IP stack of a node 44.0.0.2, whose interfaces end in the test. The host 44.0.0.1 is on the SLIP line
+// SDEV0.
 #pragma once
 
 #include "ip/interface.h"
@@ -40,8 +41,8 @@ void from_slip(ByteView packet);
 void from_slip(const Datagram& datagram);
 void from_air(Interface interface, std::string_view path, uint8_t pid, ByteView packet);
 
-// Moves the clock on in steps of a second, which is quicker than run_for.
-void pass_seconds(unsigned seconds);
+// Moves the clock on in steps of `step` seconds, which is quicker than run_for.
+void pass_seconds(unsigned seconds, unsigned step = 1);
 
 // What has gone out since the last call.
 std::vector<SentPacket> take_packets();

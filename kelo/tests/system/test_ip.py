@@ -15,7 +15,7 @@ from tun import HOST, NODE, checksum, echoed
 ECHO_PORT = 7
 MEGABYTE = 1 << 20
 FAR = "44.0.1.2"
-PID_COMPRESSED, PID_UNCOMPRESSED = 0x06, 0x07
+PID_COMPRESSED = 0x06
 
 # BOOTPARA.CFG of the smallest node, which has 200 buffers.
 SMALL_SIZES = struct.pack("<9H", 18, 200, 16, 200, 30, 20, 20, 4, 50)
@@ -67,29 +67,44 @@ def air(network):
         near.impair = far.impair = None
 
 
-# IP.NET of the node at the bridge and of the one behind it, and the protocols that both must then have used.
-CONNECTED = ["iproute add 44.0.1.0/24 ax25"], [f"iproute add default ax25 {NODE}"]
+def kind_of(frame):
+    """What a frame on the air carries."""
+    if frame.pid == PID_NETROM and frame.info[15:20] == NETROM_IP_HEADER:
+        return "netrom compressed" if frame.info[20] & 0x80 else "netrom"
+    return KINDS.get((frame.kind, frame.pid))
+
+
+KINDS = {("UI", PID_IP): "datagram", ("I", PID_IP): "connected", ("I", PID_SEGMENT): "segment",
+         ("I", PID_COMPRESSED): "compressed", ("I", PID_ARP): "arp reply"}
+NETROM_IP_HEADER = bytes([12, 12, 0, 0, 0])
+BY_ARP = "iproute add 44.0.1.0/24 ax25"
+AS_NEIGHBOUR = ["port 0 acon 1", "router bc add 0:NODES"]
+
+# The lines of IP.NET for the node at the bridge and for the one behind it, and what the latter must then have sent.
 WAYS = {
-    "datagrams": ([f"arp add {FAR} ax25dg N0FAR"], [f"arp add {NODE} ax25dg N0NEAR", f"iproute add default ax25dg {NODE}"],
-                  {PID_IP}),
-    "connected": (*CONNECTED, {PID_ARP, PID_IP, PID_SEGMENT}),
-    "compressed": ([*CONNECTED[0], "comph add N0FAR ax25"], CONNECTED[1], {PID_COMPRESSED, PID_UNCOMPRESSED}),
+    "datagram": ([f"arp add {FAR} ax25dg N0FAR"], [], {"datagram"}),
+    "connected": ([BY_ARP], [], {"arp reply", "connected", "segment"}),
+    "compressed": ([BY_ARP, "comph add N0FAR ax25"], [], {"arp reply", "connected", "segment", "compressed"}),
+    "netrom": (AS_NEIGHBOUR, [*AS_NEIGHBOUR, "subnet 44.0.1.0/24"], {"netrom"}),
+    "netrom compressed": ([*AS_NEIGHBOUR, f"arp add {FAR} netrom N0FAR", "comph add N0FAR netrom"], AS_NEIGHBOUR,
+                          {"netrom", "netrom compressed"}),
 }
 
 
 @pytest.mark.parametrize("way", WAYS)
 def test_two_nodes_route_over_the_air(start_node, bridge, air, way):
-    (near, far), (near_script, far_script, protocols) = air, WAYS[way]
-    start_node("far", build="echo", boot=["my call N0FAR", far.attach()], autoexec=["start routed", "start tcpd"],
-               files={"IP.NET": "\n".join([f"myip {FAR}", *far_script, "start tcpecho\n"])}, clock_rate=10)
-    node = bridge.start_node(start_node, boot=["my call N0NEAR", near.attach()], ip_script=near_script, clock_rate=10)
+    (near, far), (near_script, far_script, kinds) = air, WAYS[way]
+    start_node("far", build="echo", boot=["my call N0FAR", "my alias FAR", far.attach()],
+               autoexec=["start routed", "start tcpd"],
+               files={"IP.NET": "\n".join([f"myip {FAR}", *far_script, "start tcpecho\n"])}, clock_rate=15)
+    node = bridge.start_node(start_node, boot=["my call N0NEAR", "my alias NEAR", near.attach()],
+                             ip_script=near_script, clock_rate=15)
     node.wait_until(lambda: bridge.ping(FAR, timeout=1), "an answer from the far node")
 
     assert bridge.ping(FAR, size=1001)
     data = os.urandom(10_000)
     assert echoed(bridge.connect(ECHO_PORT, FAR), data) == data
-    for channel in air:
-        assert protocols <= {frame.pid for frame in channel.heard}
+    assert set(map(kind_of, far.heard)) - {None} == kinds
 
 
 def stranger_datagram(number, protocol, data, fragment=0, destination=NODE):

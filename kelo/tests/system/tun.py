@@ -28,6 +28,7 @@ from harness.network import ip
 HOST, NODE = "44.0.0.1", "44.0.0.2"
 
 TUNSETIFF, IFF_TUN, IFF_NO_PI = 0x400454CA, 0x0001, 0x1000
+IP_MTU_DISCOVER, MAY_FRAGMENT = 10, 0
 ECHO_REPLY, ECHO_REQUEST = 0, 8
 TICK = 0.05
 
@@ -43,9 +44,11 @@ def checksum(data):
 def echoed(connection, data):
     """Sends `data`, closes that direction, and returns all that comes back."""
     def send():
-        connection.sendall(data)
+        for start in range(0, len(data), 4096):  # the time limit holds for each call
+            connection.sendall(data[start:start + 4096])
         connection.shutdown(socket.SHUT_WR)
 
+    connection.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 16384)
     with connection, concurrent.futures.ThreadPoolExecutor() as pool:
         sending = pool.submit(send)
         received = b"".join(iter(lambda: connection.recv(65536), b""))
@@ -70,6 +73,7 @@ class TunBridge:
         ip(f"route add 44.0.0.0/8 dev {name} rto_min 10ms")
         os.set_blocking(self.line.master, False)
         self._icmp = socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_ICMP)
+        self._icmp.setsockopt(socket.IPPROTO_IP, IP_MTU_DISCOVER, MAY_FRAGMENT)
         self._sequence = itertools.count()
         self._running = True
         self._thread = threading.Thread(target=self._run, daemon=True)

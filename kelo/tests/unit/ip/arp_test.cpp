@@ -1,7 +1,7 @@
+#include "command/interpreter.h"
 #include "ip/checksum.h"
 #include "tests/support/fake_user.h"
 #include "tests/support/files.h"
-#include "command/interpreter.h"
 #include "tests/unit/ip/ip_fixture.h"
 
 namespace kelo::test {

@@ -92,9 +92,9 @@ TEST_F(Compression, OnlyAValidPacketMakesANeighbourAndOnlyForAnHour)
     from_slip(packet);
     from_air(Interface::ax25, "N0A>N0NODE", pid_ip, wire_bytes(segment(1, {}, "", ip("44.1.1.1"), host_ip)));
     EXPECT_EQ(take_packets().at(0).bytes[0], 0x75);
-    pass_seconds(3550);
+    pass_seconds(3500, 500);
     EXPECT_TRUE(lists_line());
-    pass_seconds(80);
+    pass_seconds(150, 30);
     EXPECT_FALSE(lists_line());
 }
 

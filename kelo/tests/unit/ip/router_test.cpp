@@ -184,9 +184,10 @@ TEST_F(Router, MulticastRoutesCopyWholeDatagrams)
     EXPECT_EQ(send_to("224.1.1.2"), "");
 
     ip_command("mcroute delete 224.1.1.1 slip sdev0 -> slip sdev1");
-    EXPECT_EQ(ip_command("mcroute"), "MCast IP         Src Ifc  Dst MAC Addr      -> Dst Ifc  Dst MAC Addr        use\n"
-                                     "224.1.1.1        SLIP     SDEV0             -> AX25     N0A N0VIA             1\n"
-                                     "224.1.1.1        SLIP     SDEV1             -> AX25DG   QST                   0\n");
+    EXPECT_EQ(ip_command("mcroute"),
+              "MCast IP         Src Ifc  Dst MAC Addr      -> Dst Ifc  Dst MAC Addr        use\n"
+              "224.1.1.1        SLIP     SDEV0             -> AX25     N0A N0VIA             1\n"
+              "224.1.1.1        SLIP     SDEV1             -> AX25DG   QST                   0\n");
 }
 
 TEST_F(Router, TranslationKeepsEveryChecksumRight)

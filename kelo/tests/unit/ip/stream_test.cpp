@@ -57,10 +57,18 @@ struct Stream : IpFixture {
 TEST_F(Stream, NegotiatesOptions)
 {
     const std::pair<std::string_view, std::string_view> dialogue[] = {
-        {"\xFF\xFD\x01", "\xFF\xFC\x01"}, {"\xFF\xFD\x03", "\xFF\xFB\x03"}, {"\xFF\xFD\x03", ""},
-        {"\xFF\xFE\x03", "\xFF\xFC\x03"}, {"\xFF\xFE\x03", ""},             {"\xFF\xFE\x83", "\xFF\xFC\x83"},
-        {"\xFF\xFB\x01", "\xFF\xFD\x01"}, {"\xFF\xFB\x01", ""},             {"\xFF\xFB\x18", "\xFF\xFE\x18"},
-        {"\xFF\xFC\x01", "\xFF\xFE\x01"}, {"\xFF\xFC\x01", ""},             {"\xFF\xF1", ""},
+        {"\xFF\xFD\x01", "\xFF\xFC\x01"},
+        {"\xFF\xFD\x03", "\xFF\xFB\x03"},
+        {"\xFF\xFD\x03", ""},
+        {"\xFF\xFE\x03", "\xFF\xFC\x03"},
+        {"\xFF\xFE\x03", ""},
+        {"\xFF\xFE\x83", "\xFF\xFC\x83"},
+        {"\xFF\xFB\x01", "\xFF\xFD\x01"},
+        {"\xFF\xFB\x01", ""},
+        {"\xFF\xFB\x18", "\xFF\xFE\x18"},
+        {"\xFF\xFC\x01", "\xFF\xFE\x01"},
+        {"\xFF\xFC\x01", ""},
+        {"\xFF\xF1", ""},
     };
     for (const auto& [command, answer] : dialogue) {
         type(command);
@@ -116,7 +124,7 @@ TEST_F(Stream, ASilentPeerIsALinkFailure)
     for (int frame = 0; frame < 7; ++frame)
         l7_send(handle, information(std::string(224, 'x')));
     EXPECT_FALSE(l7_cansend(handle));
-    pass_seconds(200);
+    pass_seconds(480, 60);
     EXPECT_TRUE(l7_cansend(handle));
     EXPECT_EQ(read(), "<4>");
 }

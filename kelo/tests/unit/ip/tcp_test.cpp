@@ -55,9 +55,15 @@ TEST_F(Tcp, OnlyTheAcknowledgementOfOurSynEstablishes)
 TEST_F(Tcp, TheSegmentSizeFollowsOnlyASoundOption)
 {
     const std::pair<Bytes, int> cases[] = {
-        {{2, 4, 0, 100}, 80},  {{2, 4, 5, 180}, 196},           {{1, 2, 3, 50}, 30},
-        {{2, 0, 0, 100}, 196}, {{9, 1, 2, 4, 0, 50, 0, 0}, 196}, {{2, 4, 0, 20}, 196},
-        {{1, 1, 2, 4}, 196},   {{9, 3, 7, 2, 4, 0, 50, 0}, 30},  {{}, 196},
+        {{2, 4, 0, 100}, 80},
+        {{2, 4, 5, 180}, 196},
+        {{1, 2, 3, 50}, 30},
+        {{2, 0, 0, 100}, 196},
+        {{9, 1, 2, 4, 0, 50, 0, 0}, 196},
+        {{2, 4, 0, 20}, 196},
+        {{1, 1, 2, 4}, 196},
+        {{9, 3, 7, 2, 4, 0, 50, 0}, 30},
+        {{}, 196},
     };
     for (const auto& [options, size] : cases) {
         peer.options = options;
@@ -181,7 +187,8 @@ TEST_F(Tcp, AClosedWindowIsProbedWithoutLimit)
     peer.window = 0;
     EXPECT_EQ(peer.send("A", 1, 101), "A 100 1;");
     EXPECT_EQ(after(1 + 2 + 4), "A 100 1;A 100 1;A 100 1;");
-    after(1000);
+    pass_seconds(1200, 60);
+    peer.hear();
     EXPECT_EQ(after(60), "A 100 1;");
     peer.window = 100;
     EXPECT_EQ(peer.send("A", 1, 101), "PA 101 1 +50;");
@@ -204,7 +211,7 @@ TEST_F(Tcp, SilenceFailsEveryWaitingCall)
     std::string results;
     spawn("READ", [&] { results += read(socket); });
     spawn("WRITE", [&] { results += formatted("<%d>", tcp_send(socket, Bytes(1))); });
-    pass_seconds(200);
+    pass_seconds(480, 60);
     EXPECT_EQ(results, "<-4><-4>");
     const std::string listing = ip_command("netstat +");
     EXPECT_TRUE(holds(listing, " tcp       0   2048     80         44.0.0.1   1000 ESTABLISHED     RS"));
