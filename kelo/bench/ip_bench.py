@@ -83,7 +83,7 @@ def measure_tcp(bridge):
     limit_us = median_us(bridge.ping, count=20)
     data, connection = os.urandom(TCP_WINDOWS * TCP_WINDOW), bridge.connect(7)
     seconds = timed(lambda: echoed(connection, data) == data)
-    report("kelo: TCP, time for a window both ways / round trip", seconds * 1000 / TCP_WINDOWS, limit_us / 1000, "ms", 2)
+    report("kelo: TCP time for each window / round trip", seconds * 1000 / TCP_WINDOWS, limit_us / 1000, "ms", 2)
 
 
 def main():
@@ -97,7 +97,8 @@ def main():
         bridge.start_node(start_node, build="echo-optimised", servers=["tcpecho"],
                           ip_script=[f"iptrans add {MIRROR} {HOST}", f"iptrans add {HOST} {MIRROR}",
                                      f"arp add {MIRROR} slip sdev0"])
-        report("kelo: ping time / bare bridge", median_us(lambda: bridge.ping(size=PING_SIZE)), bare_round_trip, "us", 3)
+        report("kelo: ping time / bare bridge", median_us(lambda: bridge.ping(size=PING_SIZE)), bare_round_trip,
+               "us", 3)
         report("kelo: time to forward a datagram / bare bridge", forwarding_us(), bare_forwarding, "us", 3)
         measure_tcp(bridge)
 

@@ -94,8 +94,11 @@ std::vector<ax25_addr> digipeaters_to_use(const std::vector<ax25_addr>& calls)
     return {calls.begin() + 1, calls.end()};
 }
 
-l2link* open_link(const std::vector<ax25_addr>& calls)
+// The connected link to a station, or else a new one; not locked.
+l2link* link_to(const std::vector<ax25_addr>& calls)
 {
+    if (const LockedLink connected = l2_findlink(calls.front(), l2_mycall(), true))
+        return connected.get();
     std::vector<CallText> texts{ax25_ntoa(calls.front())};
     for (const ax25_addr& digi : digipeaters_to_use(calls))
         texts.push_back(ax25_ntoa(digi));
@@ -109,10 +112,7 @@ l2link* open_link(const std::vector<ax25_addr>& calls)
 
 SendResult ax25_if_send(int, const hwaddr& to, uint8_t pid, ByteView packet)
 {
-    const std::vector<ax25_addr> calls = hwaddr_calls(to);
-    l2link* link = l2_findlink(calls.front(), l2_mycall(), true).get();
-    if (!link)
-        link = open_link(calls);
+    l2link* link = link_to(hwaddr_calls(to));
     if (!link)
         return SendResult::no_link;
     return hand_over(packet, pid, SendResult::queue_full, [link](buffer* chain) { return l2_sendip(*link, chain); });
