@@ -8,7 +8,7 @@ else()
     add_component(wrapzo_imaging FOLDERS imaging tests/support/imaging LINK png)
     add_unit_tests(wrapzo_imaging_test FOLDERS tests/unit/imaging LINK wrapzo_imaging)
     add_fuzzers(NAMES png bitmap_operations LINK wrapzo_imaging)
-    add_benchmarks(LINK wrapzo_imaging)
+    add_benchmarks(NAMES imaging LINK wrapzo_imaging)
 endif()
 
 if(FLAVOUR STREQUAL "host")

@@ -1,0 +1,14 @@
+// The folder that the package is unpacked into.
+#pragma once
+
+#include "sfx/extractor.h"
+
+namespace wrapzo {
+
+// Creates the destination's missing levels. Returns the string that says why it could not, or 0.
+UINT create_destination(Extractor& extractor);
+
+// Removes the levels that this run has created, as far as they are empty.
+void remove_created_folders(Extractor& extractor);
+
+} // namespace wrapzo
