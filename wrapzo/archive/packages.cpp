@@ -112,11 +112,11 @@ HRESULT create_package(ArchiveState& state, const std::string& package_path, con
     constexpr const char* context = "CreateSEA";
     if (state.mode != ArchiveMode::package || state.source.end.base != 0 || state.output)
         return E_FAIL;
+    if (check_space_for_package(state, package_path, stub_path) != S_OK)
+        return state.reporter.fail(fault::no_space, context);
     const File stub(stub_path, Access::read);
     if (!stub)
         return state.reporter.fail(fault::cannot_open, context);
-    if (check_space_for_package(state, package_path, stub_path) != S_OK)
-        return state.reporter.fail(fault::no_space, context);
     OutputFile& out = state.output.emplace(platform::full_path(package_path), OutputFile::Unfinished::is_removed);
     const HRESULT result = out ? write_package(state, stub, out) : state.reporter.fail(fault::cannot_create, context);
     state.is_output_complete = SUCCEEDED(result);

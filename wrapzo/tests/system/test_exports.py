@@ -7,7 +7,7 @@ import pytest
 
 from harness import ROOT, built
 
-BINARIES = ["wrapzo.dll", *(["wrapzo.exe"] if (ROOT / "wrapzo/sfx").exists() else [])]
+BINARIES = ["wrapzo.dll", "wrapzo.exe"]
 
 
 def declared_functions():

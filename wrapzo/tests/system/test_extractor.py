@@ -35,6 +35,7 @@ class Machine:
     def reset(self):
         if self.process:
             self.desktop.stop(self.process)
+            wait_until(lambda: self.tool("read", WIZARD, 0) == "-", "the last test's wizard to go")
         for folder in (self.root / "Unpacked", self.temporary):
             shutil.rmtree(folder, ignore_errors=True)
         (self.root / "setup.log").unlink(missing_ok=True)
@@ -130,6 +131,9 @@ def test_the_wizard_checks_the_folder_and_asks_before_it_overwrites(machine):
     machine.dialog(WIZARD, rf"{FOLDER}=C:\Unpacked\Demo")
     machine.tool("type", WIZARD, FOLDER, "")
     machine.dialog(WIZARD, f"!{NEXT}=")
+    machine.tool("click", WIZARD, CHANGE)
+    machine.answer("Browse for Folder", "Select Directory")
+    machine.dialog(WIZARD, f"{FOLDER}=C:\\")
     for folder, complaint in [("c:\\", "root directory"), (r"C:\a?b", "Invalid directory!"), ("  ", "Invalid directory!"),
                               (r"Q:\x", "cannot find the drive"), (r"C:\Unpacked\Demo\a\x", "Unable to create")]:
         machine.choose_folder(folder)
@@ -186,6 +190,14 @@ def test_too_little_space_removes_only_what_this_run_created(machine):
     machine.answer("Error", "Error: Out of disk space on C:\\.~~Aborting the installation.")
     assert machine.finish() == (1, None)
     assert tree_of(machine.root / "Unpacked") == {"mine.txt": b"mine"}
+
+
+def test_the_destination_page_refuses_a_folder_without_room(machine):
+    machine.package(claimed_sizes={"noise.bin": 1 << 60}, ExtractToTemp=0)
+    machine.start()
+    machine.choose_folder(r"C:\Unpacked\Demo")
+    machine.dialog(APPLICATION, "The destination folder is full.")
+    assert not (machine.root / "Unpacked").exists()
 
 
 def flip_in_noise(data):
