@@ -129,11 +129,11 @@ def test_the_wizard_checks_the_folder_and_asks_before_it_overwrites(machine):
     (machine.target / "b").chmod(0o444)
     machine.start()
     machine.dialog(WIZARD, rf"{FOLDER}=C:\Unpacked\Demo")
-    machine.tool("type", WIZARD, FOLDER, "")
-    machine.dialog(WIZARD, f"!{NEXT}=")
     machine.tool("click", WIZARD, CHANGE)
     machine.answer("Browse for Folder", "Select Directory")
-    machine.dialog(WIZARD, f"{FOLDER}=C:\\")
+    machine.dialog(WIZARD, f"\\\t{CHANGE}=")  # only the browser's choice ends with a backslash
+    machine.tool("type", WIZARD, FOLDER, "")
+    machine.dialog(WIZARD, f"!{NEXT}=")
     for folder, complaint in [("c:\\", "root directory"), (r"C:\a?b", "Invalid directory!"), ("  ", "Invalid directory!"),
                               (r"Q:\x", "cannot find the drive"), (r"C:\Unpacked\Demo\a\x", "Unable to create")]:
         machine.choose_folder(folder)
