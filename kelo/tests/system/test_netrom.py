@@ -164,21 +164,23 @@ def test_tshark_reads_broadcasts_and_transport_packets_as_they_are_meant(start_r
 def test_the_operator_gets_a_prompt_and_the_settings_outlast_a_restart(start_node, build):
     operator = Operator(start_node(build=build), "NOCALL")
     assert "(1) CONNECTED to NOCALL via NOCALL" in operator.greeting
-    for line in ("#al NODE", "#r param minQual 80", "#r bc add 3:N0B DIGI - 200"):
-        operator.terminal.tnc(line)
-    assert "NODE:NOCALL" in operator.command("nodes")
+    operator.terminal.tnc("#al FIRST")
+    assert "FIRST:NOCALL" in operator.command("nodes")
+    for line in ("sysop", "my alias NODE", "my call N0NODE", "router param minQual 80", "router bc add 3:N0B D - 200"):
+        operator.command(line)
+    assert operator.command("nodes *").split() == ["NODE:N0NODE", "6/250", "=>"]
     operator.node.quit()
 
     operator = Operator(start_node(build=build), "NODE")
-    operator.terminal.tnc("M UISC")
-    operator.terminal.tnc("#r bc")
-    operator.terminal.expect(" 3 N0B DIGI - 200 fix")
-    operator.terminal.tnc("#r param minQual")
-    operator.terminal.expect(re.compile(rb"minQual\D+80"))
+    assert "CONNECTED to N0NODE" in operator.greeting
+    operator.command("sysop")
+    assert " 3 N0B D - 200 fix" in operator.command("router bc")
+    assert re.search(r"minQual\D+80", operator.command("router param"))
+    assert "L4 SAP 99 not connected" in operator.command("disc 4 99")
+    operator.command("disc 4 1", until="DISCONNECTED fm N0NODE")
 
 
-def test_a_user_reaches_the_operators_terminal(start_node, radio):
-    channel = radio(UdpChannel)
+def test_a_user_reaches_the_operators_terminal(start_node, channel):
     node = start_node(boot=["my call N0A", channel.attach()])
     user = channel.station("AB1CD").connect("N0A")
     user.expect("=>")
@@ -188,8 +190,7 @@ def test_a_user_reaches_the_operators_terminal(start_node, radio):
     node.terminal.expect("hello")
 
 
-def test_a_connect_through_the_node_is_answered_as_its_target_answers(start_node, radio):
-    channel = radio(UdpChannel)
+def test_a_connect_through_the_node_is_answered_as_its_target_answers(start_node, channel):
     start_node(boot=["my call N0A", channel.attach(), "my defport 0"])
     channel.send(Frame("AB1CD", "AB3CD", "SABM", poll=True, via=("NEAR*", "N0A", "ONE", "TWO")))
     onward = channel.expect_frame("SABM", dest="AB3CD")
@@ -206,8 +207,7 @@ def test_a_connect_through_the_node_is_answered_as_its_target_answers(start_node
     caller.wait_disconnected()
 
 
-def test_find_probes_the_listed_paths_and_reports_where_the_station_answers(start_node, radio):
-    channel = radio(UdpChannel)
+def test_find_probes_the_listed_paths_and_reports_where_the_station_answers(start_node, channel):
     start_node(boot=["my call N0A", channel.attach(), "my defport 0"], files={"search.inf": "99:\n0:\n\nDIGI\n"})
     user = channel.station("AB1CD").connect("N0A")
     user.expect("=>")
