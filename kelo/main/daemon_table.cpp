@@ -1,5 +1,6 @@
 #include "main/daemon_table.h"
 
+#include "convers/server.h"
 #include "daemons/beacon.h"
 #include "daemons/call_check.h"
 #include "daemons/copy.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr auto daemons = std::to_array<daemon_row>({
     {"beacond", xcmd_beacond, false, "beacon demon"},
     {"callchkd", xcmd_callchkd, false, "Call-Check demon"},
+    {"conversd", xcmd_conversd, false, "Convers demon"},
     {"cp", xcmd_cp, false, "Copy files"},
     {"crond", xcmd_crond, false, "cron demon"},
     {"cu", xcmd_cu, false, "cu - remote RS232 terminal"},
