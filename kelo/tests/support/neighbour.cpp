@@ -28,6 +28,13 @@ void let_run()
         task_switch();
 }
 
+l2link& free_link()
+{
+    l2link* link = l2_linkalloc().release();
+    unlock_byte(link->lock);
+    return *link;
+}
+
 void hand_in(const Bytes& frame, l2link& link, int port)
 {
     buffer* received = received_buffer(frame, port);
@@ -99,7 +106,7 @@ std::string alias_option(std::string_view alias)
     return std::string{static_cast<char>(alias.size() + 2), '\0'}.append(alias);
 }
 
-Neighbour::Neighbour(std::string_view callsign, int port) : call(ax25_aton(callsign)), l2(*l2_linkalloc())
+Neighbour::Neighbour(std::string_view callsign, int port) : call(ax25_aton(callsign)), l2(free_link())
 {
     l2.path = {.dest = call, .source = l2_mycall()};
     l2.port = port;
