@@ -23,14 +23,10 @@ def resident_mb(node):
     return int(status.partition("VmRSS:")[2].split()[0]) / 1024
 
 
-def processor_ms(node):
-    return int(Path(f"/proc/{node.process.pid}/schedstat").read_text().split()[0]) / 1e6
-
-
 def measure_idle_load(node, what):
-    used, start = processor_ms(node), time.monotonic()
+    used, start = node.processor_ms, time.monotonic()
     time.sleep(IDLE_SECONDS)
-    report(f"kelo: processor time {what} / time passed", processor_ms(node) - used,
+    report(f"kelo: processor time {what} / time passed", node.processor_ms - used,
            (time.monotonic() - start) * 1000, "ms", 0.03)
 
 

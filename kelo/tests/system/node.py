@@ -152,6 +152,11 @@ class Node:
         """What the program has written to standard error, such as a sanitizer's report."""
         return self.process.log.read_text(errors="replace")
 
+    @property
+    def processor_ms(self):
+        """The processor time that the node has used."""
+        return int(Path(f"/proc/{self.process.pid}/schedstat").read_text().split()[0]) / 1e6
+
     def wait_until(self, condition, what):
         """Like harness.wait_until, but gives up when the node ends."""
         def holds():
