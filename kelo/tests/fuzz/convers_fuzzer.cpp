@@ -73,6 +73,8 @@ void play(std::string_view input)
     test::ConversServer server;
     const std::array stations{&server.enter("ANN", 5), &server.enter("OP", 5, true), &server.link("west"),
                               &server.link("east", "a")};
+    for (test::Chatter* station : stations)
+        station->read();
     bool hosts_have_spoken = false;
     while (!input.empty()) {
         const std::size_t sender = static_cast<std::uint8_t>(input.front()) % stations.size();
