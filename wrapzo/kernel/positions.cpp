@@ -79,6 +79,18 @@ int64_t WINAPI BvTextToNanoTimeTokenEx(const char* text, const _bvposfmt* format
     return BvTextToNanoTimeToken2(text, format, fallback, minimum, maximum, flags, end);
 }
 
+int64_t WINAPI BvTextToMusicTimeToken(const char* text, const _bvposfmt* format, uint32_t flags, const char** end)
+{
+    const Parsed<int64_t> parsed = parse_music_time(text, user_separators(), *format, flags);
+    store_optional(end, parsed.end);
+    return parsed.value;
+}
+
+int64_t WINAPI BvTextToFeetAndFramesToken(const char* text, const _bvposfmt* format, int sixteen_millimetre)
+{
+    return parse_feet_and_frames(text, user_separators(), *format, sixteen_millimetre);
+}
+
 int WINAPI BvTicksToText(char* out, const _bvposfmt* format, int64_t ticks, int numbering, int is_short,
                          int tick_divisor)
 {

@@ -37,7 +37,7 @@ HRESULT WINAPI BvCreateTempFileAndNameEx(LPCSTR folder, LPCSTR prefix, LPCSTR su
 HRESULT WINAPI BvCreateTempFileAndName(LPCSTR folder, LPCSTR suffix, LPSTR out, int out_chars);
 
 // Deletes the entries that match `pattern` (null: all), sub-folders only with `recurse`, and then the folder. A link
-// is removed, never entered. BV_E_FILE_NAME when `path` is no folder, E_FAIL when anything stayed.
+// within it is removed, never entered. BV_E_FILE_NAME when `path` is no folder, E_FAIL when anything stayed.
 HRESULT WINAPI BvDeleteDirectory(LPCSTR path, LPCSTR pattern, BOOL recurse);
 
 // Whether `path` is a folder in which a file can be created.

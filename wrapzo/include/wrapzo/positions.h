@@ -66,7 +66,7 @@ int64_t WINAPI BvTextToNanoTimeTokenEx(const char* text, const _bvposfmt* format
 // The milliseconds of a clock text. Unless it is short or a single number, its last field is a fraction of a second.
 int64_t WINAPI BvTextToTimeToken(const char* text, const _bvposfmt* format, int is_short, const char** end);
 
-// The nano time of one kind of text, without sign or offset.
+// The nano time of one kind of text, without sign or offset. Measures and feet may be grouped as they are shown.
 int64_t WINAPI BvTextToHMSFToken(const char* text, const _bvposfmt* format, int is_short, const char** end);
 int64_t WINAPI BvTextToMusicTimeToken(const char* text, const _bvposfmt* format, uint32_t flags, const char** end);
 int64_t WINAPI BvTextToFeetAndFramesToken(const char* text, const _bvposfmt* format, int sixteen_millimetre);

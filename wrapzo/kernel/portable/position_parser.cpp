@@ -71,7 +71,7 @@ std::int64_t parse_magnitude(const char* text, const Separators& separators, con
         end = parsed.end;
         return parsed.value;
     };
-    if (time_code_type(format.type) != BV_SMPTE_PLAIN || format.type == BV_POS_CD)
+    if (time_code_type(format.type) != BV_SMPTE_PLAIN)
         return nanos_of_time_code(text, time_code_type(format.type));
     switch (format.type) {
     case BV_POS_SAMPLES:
@@ -86,20 +86,43 @@ std::int64_t parse_magnitude(const char* text, const Separators& separators, con
         return nanos_of(take(parse_double(text, separators)), format.frame_rate);
     case BV_POS_MEASURES:
     case BV_POS_MEASURES_FROM_ZERO:
-        return BvTextToMusicTimeToken(text, &format, flags, &end);
+        return take(parse_music_time(text, separators, format, flags));
     case BV_POS_MICROSECONDS:
         return saturated_product(take(parse_signed(text, separators)), nanos_per_microsecond);
     case BV_POS_BEATS:
         return 0;
     case BV_POS_FEET_16MM:
     case BV_POS_FEET_35MM:
-        return BvTextToFeetAndFramesToken(text, &format, format.type == BV_POS_FEET_16MM);
+        return parse_feet_and_frames(text, separators, format, format.type == BV_POS_FEET_16MM);
+    case BV_POS_CD:
+        return is_short ? BvTextToHMSFToken(text, &format, true, &end) : nanos_of_time_code(text, BV_SMPTE_PLAIN);
     default:
         return take(parse_signed(text, separators));
     }
 }
 
 } // namespace
+
+Parsed<std::int64_t> parse_music_time(const char* text, const Separators& separators, const _bvposfmt& format,
+                                      std::uint32_t flags)
+{
+    const int tick_fields = flags & BV_TIME_SHORT ? 0 : 1;
+    const TimeFields fields = split_grouped_time_fields(text, music_fields - 1 + tick_fields, separators.thousands);
+    const double measures = from_zero(fields.from_right(tick_fields + 1), counts_from_one(format, flags));
+    const double beat = from_zero(fields.from_right(tick_fields), counts_from_one(format, flags));
+    const double ticks = tick_fields == 0 ? 0 : fields.from_right(0);
+    const double beats =
+        measures * format.beats_per_measure + beat + divide_or_zero<double>(ticks, format.ticks_per_beat);
+    return {truncated(divide_or_zero(beats * nanos_per_minute, format.tempo)), fields.end};
+}
+
+std::int64_t parse_feet_and_frames(const char* text, const Separators& separators, const _bvposfmt& format,
+                                   bool sixteen_millimetre)
+{
+    const TimeFields fields = split_grouped_time_fields(text, film_fields, separators.thousands);
+    const double feet = fields.from_right(1);
+    return nanos_of(feet * frames_per_foot(sixteen_millimetre) + fields.from_right(0), format.frame_rate);
+}
 
 Parsed<std::int64_t> parse_position(const char* text, const Separators& separators, const _bvposfmt& format,
                                     std::uint32_t flags)
@@ -131,25 +154,6 @@ int64_t WINAPI BvTextToHMSFToken(const char* text, const _bvposfmt* format, int 
     _smpteval value = clock_of(fields, frame_fields);
     value.frames = is_short ? 0 : fields.from_right(0);
     return BvHMSFToNanoTime(&value, format->frame_rate);
-}
-
-int64_t WINAPI BvTextToMusicTimeToken(const char* text, const _bvposfmt* format, uint32_t flags, const char** end)
-{
-    const int tick_fields = flags & BV_TIME_SHORT ? 0 : 1;
-    const TimeFields fields = read_fields(text, music_fields - 1 + tick_fields, end);
-    const double measures = from_zero(fields.from_right(tick_fields + 1), counts_from_one(*format, flags));
-    const double beat = from_zero(fields.from_right(tick_fields), counts_from_one(*format, flags));
-    const double ticks = tick_fields == 0 ? 0 : fields.from_right(0);
-    const double beats =
-        measures * format->beats_per_measure + beat + divide_or_zero<double>(ticks, format->ticks_per_beat);
-    return truncated(divide_or_zero(beats * nanos_per_minute, format->tempo));
-}
-
-int64_t WINAPI BvTextToFeetAndFramesToken(const char* text, const _bvposfmt* format, int sixteen_millimetre)
-{
-    const TimeFields fields = split_time_fields(text, film_fields);
-    const double feet = fields.from_right(1);
-    return nanos_of(feet * frames_per_foot(sixteen_millimetre) + fields.from_right(0), format->frame_rate);
 }
 
 int64_t WINAPI BvTextToTicks(const char* text, const _bvposfmt* format, int numbering, int tick_factor)

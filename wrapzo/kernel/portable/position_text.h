@@ -31,6 +31,12 @@ void append_position(TextSink& out, const TextEnvironment& environment, const _b
 void append_ticks(TextSink& out, const TextEnvironment& environment, const _bvposfmt& format, std::int64_t ticks,
                   bool from_one, bool is_short, int tick_divisor);
 
+// What BvTextToMusicTimeToken and BvTextToFeetAndFramesToken read.
+Parsed<std::int64_t> parse_music_time(const char* text, const Separators& separators, const _bvposfmt& format,
+                                      std::uint32_t flags);
+std::int64_t parse_feet_and_frames(const char* text, const Separators& separators, const _bvposfmt& format,
+                                   bool sixteen_millimetre);
+
 // The nano time of a text, with its sign and the format's offset applied.
 Parsed<std::int64_t> parse_position(const char* text, const Separators& separators, const _bvposfmt& format,
                                     std::uint32_t flags);

@@ -28,4 +28,8 @@ struct TimeFields {
 // blanks aside, stands for a field of 0.
 TimeFields split_time_fields(const char* text, int most, DigitRuns runs = DigitRuns::whole);
 
+// The same for a first field that may be shown grouped, as in "1,831.4.288". A thousands separator is taken as one only
+// while the text has numbers to spare, since it may also be what parts the fields.
+TimeFields split_grouped_time_fields(const char* text, int most, std::string_view thousands_separator);
+
 } // namespace wrapzo

@@ -55,11 +55,28 @@ TEST(PositionText, EveryFormatShowsATimeAndReadsItBack)
         const _bvposfmt format = format_of(type);
         EXPECT_EQ(shown(format, time), text);
         EXPECT_EQ(shown(format, time, BV_TIME_SHORT), short_text);
+        if (type == BV_POS_BEATS) {
+            EXPECT_EQ(parsed(format, text), 0);
+            continue;
+        }
+        EXPECT_EQ(shown(format, parsed(format, text)), text);
+        EXPECT_EQ(shown(format, parsed(format, short_text, BV_TIME_SHORT), BV_TIME_SHORT), short_text);
+    }
+}
 
-        // Where a text has fields, a thousands separator would part them like any other character.
-        std::string typed = text;
-        std::erase(typed, ',');
-        EXPECT_EQ(shown(format, parsed(format, typed)), type == BV_POS_BEATS ? "0.000" : text);
+TEST(PositionText, AThousandsSeparatorPartsFieldsUnlessThereAreNumbersToSpare)
+{
+    // Here "." groups thousands too.
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"1.831.4.288", "1,831.4.288", ""}, {"1.002.003.1.000", "1,002,003.1.000", ""},
+        {"7.002.120", "7.2.120", ""},       {"7.2.120.5", "7.2.120", ".5"},
+        {"7:002:120:5", "7.2.120", ":5"},   {"1234.002.120.5", "1,234.2.120", ".5"},
+    };
+    const _bvposfmt format = format_of(BV_POS_MEASURES);
+    for (const auto& [text, meaning, rest] : cases) {
+        const Parsed<std::int64_t> time = parse_position(text, foreign.separators, format, 0);
+        EXPECT_EQ(shown(format, time.value), meaning);
+        EXPECT_STREQ(time.end, rest);
     }
 }
 

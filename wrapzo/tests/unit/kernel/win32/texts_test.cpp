@@ -44,6 +44,9 @@ TEST_F(Texts, ParsersApplyDefaultsAndLimits)
     EXPECT_EQ(BvTextToLongLongTokenEx("5000000000", 0, 0, INT64_MAX, &end), 5'000'000'000);
     const _bvposfmt clock = {BV_POS_CLOCK};
     EXPECT_EQ(BvTextToNanoTimeTokenEx("soon", &clock, FALSE, 7, 0, 100, &end), 7);
+    const _bvposfmt rates = {BV_POS_MEASURES, 0, 16, 240, 0, 0, 4, 480};
+    EXPECT_EQ(BvTextToMusicTimeToken("1,001.1.000", &rates, 0, &end), 10'000'000'000);
+    EXPECT_EQ(BvTextToFeetAndFramesToken("1,000+0", &rates, FALSE), 10'000'000'000);
 
     EXPECT_STREQ(BvPrepareName("  a b  c", out, 6), "a b");
     EXPECT_EQ(BvPrepareName(" \t", out, 6), nullptr);

@@ -139,6 +139,38 @@ TEST_F(Windows, ControlsAreChangedAndGivenTexts)
     EXPECT_STREQ(out, "b a");
 }
 
+TEST_F(Windows, ModalDialogsFallBackToTheProgramsOwn)
+{
+    const DLGPROC answer_with_title = [](HWND dialog, UINT message, WPARAM, LPARAM title) CALLBACK -> INT_PTR {
+        if (message == WM_INITDIALOG)
+            EndDialog(dialog, text_of(dialog) == reinterpret_cast<const char*>(title) ? IDYES : IDNO);
+        return FALSE;
+    };
+    const auto run = [&](int id, const char* title) {
+        return BvDialogBoxParam(language, MAKEINTRESOURCEA(id), nullptr, answer_with_title,
+                                reinterpret_cast<LPARAM>(title));
+    };
+    BvLang_UpdateKernelLCID(language, german, 0);
+    EXPECT_EQ(run(1, "Deutsch"), IDYES);
+    BvLang_UpdateKernelLCID(language, MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH), 0);
+    EXPECT_EQ(run(1, "English"), IDYES);
+    EXPECT_EQ(run(999, ""), -1);
+}
+
+TEST_F(Windows, ARunningInstanceIsFoundByItsClass)
+{
+    const WNDCLASSA main_class = {0, DefWindowProcA, 0, 0, program, nullptr, nullptr, nullptr, nullptr, "Instance"};
+    ASSERT_NE(BvRegisterClass(&main_class), 0);
+    EXPECT_EQ(BvActivatePrevAppInstance("Instance"), nullptr);
+    Window window(CreateWindowA("Instance", "", WS_MINIMIZE, 0, 0, 200, 100, nullptr, nullptr, program, nullptr));
+    ASSERT_TRUE(IsIconic(window.get()));
+    EXPECT_EQ(BvActivatePrevAppInstance("Instance"), window.get());
+    EXPECT_FALSE(IsIconic(window.get()));
+    window.reset();
+    EXPECT_TRUE(BvUnregisterClass("Instance", program));
+    EXPECT_FALSE(BvUnregisterClass("Instance", program));
+}
+
 TEST_F(Windows, ToolbarsAreMeasuredAndHitTested)
 {
     const Window dialog = create_dialog();
