@@ -14,6 +14,7 @@
 #include "flexnet/maintenance.h"
 #include "flexnet/paths.h"
 #include "flexnet/router.h"
+#include "ip/hooks.h"
 #include "ip/interface.h"
 #include "mailbox/box_commands.h"
 #include "main/daemon_table.h"
@@ -29,6 +30,7 @@
 #include "port/attach.h"
 #include "port/hooks.h"
 #include "runtime/log.h"
+#include "services/resolver.h"
 #include "session/connect_request.h"
 #include "session/digipeater.h"
 #include "session/hooks.h"
@@ -114,6 +116,7 @@ void wire_flexnet()
 
 void wire_ip()
 {
+    ip_hooks.resolve_host = port_hooks.resolve_host = resolve_host;
     port_hooks.slip_input = netif_deliver_slip;
     termslip_mtu = [] { return size_t{netif(Interface::slip).mtu}; };
 }

@@ -34,4 +34,14 @@ UnixTime tm_to_secs(const std::tm& utc)
     return static_cast<UnixTime>(moment.time_since_epoch().count());
 }
 
+int full_year(const std::tm& date)
+{
+    return date.tm_year + tm_first_year;
+}
+
+std::string_view month_name(const std::tm& date)
+{
+    return std::string_view("JanFebMarAprMayJunJulAugSepOctNovDec").substr(3 * date.tm_mon, 3);
+}
+
 } // namespace kelo

@@ -13,7 +13,6 @@ constexpr std::uint32_t minute = 60;
 constexpr std::uint32_t hour = 60 * minute;
 constexpr std::uint32_t day = 24 * hour;
 constexpr std::uint32_t year = 365 * day;
-constexpr int tm_base_year = 1900;
 
 std::tm broken_down(std::uint32_t time, TimeZone zone)
 {
@@ -38,17 +37,16 @@ std::string datetime_text(std::uint32_t time, TimeZone zone)
 std::string time_ctime(std::uint32_t time)
 {
     constexpr std::string_view days = "SunMonTueWedThuFriSat";
-    constexpr std::string_view months = "JanFebMarAprMayJunJulAugSepOctNovDec";
     const std::tm t = local_tm(time);
-    return formatted("%3.3s %3.3s %2d %02d:%02d:%02d %4d", days.substr(3 * t.tm_wday), months.substr(3 * t.tm_mon),
-                     t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, t.tm_year + tm_base_year);
+    return formatted("%3.3s %3.3s %2d %02d:%02d:%02d %4d", days.substr(3 * t.tm_wday), month_name(t), t.tm_mday,
+                     t.tm_hour, t.tm_min, t.tm_sec, full_year(t));
 }
 
 std::uint32_t dos_datetime(std::uint32_t time)
 {
     constexpr int dos_base_year = 1980;
     const std::tm t = local_tm(time);
-    const auto years = static_cast<std::uint32_t>(t.tm_year + tm_base_year - dos_base_year);
+    const auto years = static_cast<std::uint32_t>(full_year(t) - dos_base_year);
     return years << 25 | (t.tm_mon + 1) << 21 | t.tm_mday << 16 | t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2;
 }
 

@@ -6,6 +6,7 @@
 #include "session/ax25_endpoint.h"
 #include "session/handle_pool.h"
 #include "session/hooks.h"
+#include "session/user_table.h"
 
 namespace kelo {
 namespace {
@@ -62,7 +63,8 @@ l7_handle* l7_connect(l7_handle* handle, const l7_methods* methods, pcb* owner, 
                       const ax25_addr& own_call, std::span<const std::string_view> words,
                       std::span<const ax25_addr> via)
 {
-    if (words.empty() || !mailbox_hooks.may_connect(source))
+    const user_session* session = proc_session();
+    if (words.empty() || (session && session->sysop_barred) || !mailbox_hooks.may_connect(source))
         return nullptr;
     if (!handle)
         handle = l7_alloc();

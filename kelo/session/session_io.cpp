@@ -62,15 +62,24 @@ void consume_input(user_session& session, std::size_t count)
         session.inbuf.reset();
 }
 
-void put(User& user, char c)
+void append_output(user_session& session, char c)
 {
-    auto& session = static_cast<user_session&>(user);
     if (!session.outbuf)
         session.outbuf = new_text_frame();
     buffer& frame = *session.outbuf;
     frame.info_area()[frame.length++] = static_cast<std::uint8_t>(c);
     if (frame.length >= std::min<std::size_t>(mailbox_hooks.paclen(), max_info_length))
         user_sendbuf(session);
+}
+
+void put(User& user, char c)
+{
+    auto& session = static_cast<user_session&>(user);
+    const std::string_view substitute = session.escape ? session.escape(c) : std::string_view();
+    if (substitute.empty())
+        append_output(session, c);
+    for (const char part : substitute)
+        append_output(session, part);
 }
 
 void flush(User& user)

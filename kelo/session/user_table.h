@@ -23,7 +23,12 @@ struct user_session : User {
     std::optional<user_notice> notice;
     NoticePolicy notices = NoticePolicy::show;
 
-    bool sysop_barred = false; // the sysop login turns this session down, whatever the security level
+    // The sysop login turns this session down, whatever the security level. Nor may it connect anywhere, since a
+    // connection that leads back to the node would get a session without the bar.
+    bool sysop_barred = false;
+
+    // While set, tells what is sent in place of a character of the output; an empty text leaves it as it is.
+    std::string_view (*escape)(char c) = nullptr;
 
     mbx_usr usr;
     std::string board;          // the current mailbox board

@@ -1,0 +1,31 @@
+// The name server's cache of whole responses, and the command `dns`. Nothing that changes the cache switches processes.
+#pragma once
+
+#include "services/dns_message.h"
+
+namespace kelo {
+
+struct dns_cache_entry {
+    std::vector<uint8_t> message;
+    size_t question_size = 0;                 // name, type and class
+    uint32_t added = 0;                       // an `msclock` value
+    std::optional<uint32_t> lifetime_ms = {}; // none for an entry of the sysop's
+    uint16_t hits = 0;
+
+    ByteView question() const { return ByteView(message).subspan(dns_header_size, question_size); }
+};
+
+// Keeps a response until its smallest time to live is over, if it is complete and positive, has one question and some
+// record, and the cache has room and no answer to that question.
+void dns_cache_add(ByteView response);
+
+// The entry that answers `query`, or null. Valid until the next switch.
+dns_cache_entry* dns_cache_find(const DnsHead& query);
+
+// Drops the entries whose time is over. It must run at least every 24 days, or the clock's wrap revives them.
+void dns_cache_expire();
+
+// `dns add <name> <address>` and `dns list [+]`.
+void cmd_dns(std::string_view arguments);
+
+} // namespace kelo

@@ -1,0 +1,150 @@
+#include "services/ftp_data.h"
+
+#include "ip/tcp/tcb.h"
+#include "os/clock.h"
+#include "runtime/text.h"
+
+#include <utility>
+
+namespace kelo {
+namespace {
+
+constexpr uint16_t own_data_port = 20;
+constexpr uint16_t default_client_port = 22;
+constexpr uint32_t passive_wait_ms = 60'000;
+constexpr uint32_t stall_limit_ms = 600'000;
+constexpr size_t piece_size = 256;
+constexpr std::string_view digits = "0123456789";
+
+void give_up(tcb& connection)
+{
+    if (connection.state != TcpState::free)
+        tcp_abort(connection, tcp_timed_out);
+}
+
+// Six numbers of one byte each, with `separator` between them.
+std::optional<Endpoint> parse_host_and_port(std::string_view text, char separator)
+{
+    std::array<uint8_t, 6> bytes;
+    for (uint8_t& byte : bytes) {
+        const std::string_view field = &byte == &bytes.back() ? text : text.substr(0, text.find(separator));
+        const auto number = parse_number(field);
+        if (!number || *number < 0 || *number > UINT8_MAX)
+            return std::nullopt;
+        byte = static_cast<uint8_t>(*number);
+        text.remove_prefix(std::min(field.size() + 1, text.size()));
+    }
+    ByteReader reader(bytes);
+    return Endpoint{ip_addr::from_number(reader.u32_be()), reader.u16_be()};
+}
+
+} // namespace
+
+DataConnection::DataConnection(TcpSocket socket) : socket_(std::move(socket))
+{
+    timer_init<give_up>(stall_timer_, *socket_);
+    note_progress();
+}
+
+DataConnection::~DataConnection()
+{
+    timer_stop(stall_timer_);
+    tcp_release(socket_);
+}
+
+bool DataConnection::send(std::string_view text)
+{
+    for (size_t start = 0; start < text.size(); start += piece_size)
+        if (!send_piece(bytes_of(text.substr(start, piece_size))))
+            return false;
+    return tcp_close(socket_) == 0;
+}
+
+bool DataConnection::send(File& file)
+{
+    std::array<uint8_t, piece_size> piece;
+    while (const size_t size = file.read(piece))
+        if (!send_piece(ByteView(piece).first(size)))
+            return false;
+    return file.close() && tcp_close(socket_) == 0;
+}
+
+bool DataConnection::receive(File& file)
+{
+    std::array<uint8_t, piece_size> piece;
+    for (;; note_progress()) {
+        const int size = tcp_recv(socket_, piece);
+        if (size <= 0 || !file.write(ByteView(piece).first(size))) {
+            tcp_release(socket_);
+            return size == 0;
+        }
+    }
+}
+
+void DataConnection::note_progress()
+{
+    timer_start(stall_timer_, stall_limit_ms);
+}
+
+bool DataConnection::send_piece(ByteView piece)
+{
+    note_progress();
+    return tcp_send(socket_, piece) >= 0;
+}
+
+DataPort::DataPort(ip_addr client) : client_(client), target_{client, default_client_port} {}
+
+bool DataPort::set_target(std::string_view argument)
+{
+    const size_t separator = argument.find_first_not_of(digits);
+    if (separator == std::string_view::npos)
+        return false;
+    std::optional<Endpoint> target;
+    if (argument[separator] != '.')
+        target = parse_host_and_port(argument, argument[separator]);
+    else if (const auto address = ip_parse_addr(argument))
+        target = {*address, target_.port};
+
+    // With the port 0, `tcp_open` would listen.
+    if (!target || target->port == 0)
+        return false;
+    target_ = *target;
+    stop_listening();
+    return true;
+}
+
+std::optional<uint16_t> DataPort::listen()
+{
+    stop_listening();
+    listener_ = tcp_open({}, 0, 0);
+    return listener_ ? std::optional(tcp_local(listener_).port) : std::nullopt;
+}
+
+TcpSocket DataPort::open()
+{
+    if (!listener_)
+        return tcp_open(ip_ntoa(target_.address), target_.port, own_data_port);
+    TcpSocket connection = accept_client();
+    stop_listening();
+    return connection;
+}
+
+void DataPort::stop_listening()
+{
+    if (listener_)
+        tcp_release(std::exchange(listener_, nullptr));
+}
+
+TcpSocket DataPort::accept_client() const
+{
+    const uint32_t deadline = msclock() + passive_wait_ms;
+    for (uint32_t now = msclock(); !clock_reached(now, deadline); now = msclock()) {
+        TcpSocket connection = tcp_accept_timeout(listener_, static_cast<int32_t>(deadline - now));
+        if (!connection || tcp_remote(connection).address == client_)
+            return connection;
+        tcp_release(connection);
+    }
+    return nullptr;
+}
+
+} // namespace kelo

@@ -1,0 +1,57 @@
+// The data connections of an FTP session.
+#pragma once
+
+#include "ip/tcp/tcp_socket.h"
+#include "os/file.h"
+#include "runtime/timer.h"
+
+namespace kelo {
+
+// One transfer. A client that lets it stand still for ten minutes loses the connection.
+class DataConnection {
+public:
+    explicit DataConnection(TcpSocket socket);
+    DataConnection(const DataConnection&) = delete;
+    DataConnection& operator=(const DataConnection&) = delete;
+    ~DataConnection();
+
+    // These pass all the data and close the connection. False when it, or the file, has failed.
+    bool send(std::string_view text);
+    bool send(File& file);
+    bool receive(File& file);
+
+private:
+    void note_progress();
+    bool send_piece(ByteView piece);
+
+    TcpSocket socket_;
+    timer_entry stall_timer_;
+};
+
+// How a session's next data connection comes about: the node calls the client, or after PASV waits for it.
+class DataPort {
+public:
+    explicit DataPort(ip_addr client);
+    DataPort(const DataPort&) = delete;
+    DataPort& operator=(const DataPort&) = delete;
+    ~DataPort() { stop_listening(); }
+
+    // Takes the argument of PORT: "h1,h2,h3,h4,p1,p2", or a dotted address alone. False when it is malformed.
+    bool set_target(std::string_view argument);
+
+    // Listens for the next connection, and returns the port.
+    std::optional<uint16_t> listen();
+
+    // Makes or awaits the connection. Null when there is none.
+    TcpSocket open();
+
+private:
+    void stop_listening();
+    TcpSocket accept_client() const;
+
+    ip_addr client_;
+    Endpoint target_;
+    TcpSocket listener_;
+};
+
+} // namespace kelo

@@ -1,0 +1,24 @@
+// Who may log in to the servers. The password files have a line for each call: the call, the password and remarks.
+#pragma once
+
+#include "runtime/callsign.h"
+
+#include <string>
+
+namespace kelo {
+
+// Whether the call has at least three characters, all of them capitals or digits, and at least one of each.
+bool telnetd_call_ok(const ax25_addr& call);
+
+// Whether teluser.net lists the call with this password. Without that file every password is right.
+bool telnetd_login_ok(const ax25_addr& call, std::string_view password);
+
+// Whether the call is let in without a password.
+bool telnetd_login_open(const ax25_addr& call);
+
+enum class FtpLogin { refused, accepted, accepted_quietly };
+
+// What ftpuser.net says to the call and password. Without that file nobody logs in.
+FtpLogin ftpd_login(const ax25_addr& call, std::string_view password);
+
+} // namespace kelo

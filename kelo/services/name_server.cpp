@@ -1,0 +1,121 @@
+#include "services/name_server.h"
+
+#include "os/clock.h"
+#include "runtime/heap.h"
+#include "runtime/log.h"
+#include "runtime/process.h"
+#include "services/dns_cache.h"
+#include "services/sockets.h"
+
+namespace kelo {
+namespace {
+
+constexpr int16_t module_number = 14;
+constexpr uint32_t upstream_wait_ms = 120'000;
+constexpr uint32_t expiry_interval_ms = 3'600'000;
+constexpr size_t forwarder_stack = 1500;
+
+// Each holds a stack, which the node also needs for its users.
+constexpr unsigned max_requests = 16;
+
+struct Request {
+    Endpoint client;
+    Endpoint upstream;
+    std::vector<uint8_t> query;
+};
+
+unsigned requests_under_way = 0;
+
+// What of `datagram` goes to the client; empty when it is no well-formed response to `query`.
+ByteView answer_in(ByteSpan datagram, const DnsHead& query)
+{
+    const ByteSpan answer = datagram.first(std::min(datagram.size(), dns_max_message_size));
+    const auto head = dns_response_to(query, answer);
+    if (!head)
+        return {};
+    if (answer.size() < datagram.size() || (head->flags & dns_truncated)) {
+        dns_set_flags(answer, head->flags | dns_truncated);
+        return answer;
+    }
+    return dns_parse_records(answer, *head) ? answer : ByteView();
+}
+
+void dns_forward(const Request& request)
+{
+    const UdpPort port(0, request.upstream.address);
+    if (!port)
+        return;
+    const DnsHead query = *dns_parse_head(request.query);
+    port.send(request.upstream, request.query);
+
+    std::array<uint8_t, dns_max_message_size + 1> area; // the extra byte shows that an answer is too long
+    const uint32_t deadline = msclock() + upstream_wait_ms;
+    while (const auto datagram = port.receive_by(area, deadline)) {
+        const ByteView answer = datagram->sender == request.upstream ? answer_in(datagram->data, query) : ByteView();
+        if (answer.empty())
+            continue;
+        port.send_from(dns_port, request.client, answer);
+        dns_cache_add(answer);
+        return;
+    }
+}
+
+void run_request(Request& request)
+{
+    dns_forward(request);
+    mem_delete(&request);
+    --requests_under_way;
+}
+
+void start_request(const UdpDatagram& query, const Endpoint& upstream)
+{
+    if (upstream.address.is_none() || requests_under_way == max_requests || stack_avail() == 0)
+        return;
+    auto* request = mem_new<Request>(Request{query.sender, upstream, {query.data.begin(), query.data.end()}});
+    if (!request) {
+        netlog("No memory");
+        return;
+    }
+    ++requests_under_way;
+    proc_spawn<run_request>("DNS Req", forwarder_stack, *request);
+}
+
+void serve(const UdpPort& port, const UdpDatagram& query, const Endpoint& upstream)
+{
+    const auto head = dns_parse_head(query.data);
+    if (!head || (head->flags & dns_response) || !dns_parse_records(query.data, *head))
+        return;
+    dns_cache_entry* entry = dns_cache_find(*head);
+    if (!entry)
+        return start_request(query, upstream);
+    dns_set_identifier(entry->message, head->identifier);
+    netlog("Lookup %d", ++entry->hits);
+    port.send(query.sender, entry->message);
+}
+
+constexpr auto commands = std::to_array<cmd_row>({{"dns", 3, cmd_dns, "DNS Commands"}});
+constexpr module_desc name_server_module{.commands = commands, .number = module_number};
+
+} // namespace
+
+int32_t named(Arguments argv)
+{
+    if (argv.size() != 2)
+        return 0;
+    const PluggedModule module(name_server_module);
+    const Endpoint upstream{ip_parse_addr(argv[1]).value_or(ip_addr()), dns_port};
+    const UdpPort port(dns_port);
+    if (!port)
+        return 0;
+
+    std::array<uint8_t, dns_max_message_size> area;
+    for (proc_current()->stop = false; !proc_current()->stop;) {
+        if (const auto query = port.await_request(area, expiry_interval_ms))
+            serve(port, *query, upstream);
+        else
+            dns_cache_expire();
+    }
+    return 0;
+}
+
+} // namespace kelo

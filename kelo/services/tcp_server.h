@@ -1,0 +1,58 @@
+// What the TCP servers have in common: the daemon that gives each connection a user session, and the pieces of a
+// protocol that is spoken in lines.
+#pragma once
+
+#include "ip/tcp/stream.h"
+#include "session/user_table.h"
+
+namespace kelo {
+
+struct TcpService {
+    uint16_t port;
+    int16_t module_number;
+    std::string_view name;        // its sessions' activity
+    std::string_view pseudo_call; // their users' call until they log in
+    void (*session)(user_session& session);
+};
+
+// Accepts connections until the process is stopped, and returns when the last of their sessions has ended.
+int32_t server_daemon(const TcpService& service);
+
+// `telnet_option` on a connection that may have ended.
+void set_telnet_option(const l7_handle& handle, uint8_t option, TelnetOp op, bool value);
+
+// Gives the user's connection the call with which he has logged in.
+void name_connection(const user_session& session);
+
+// For the length of a scope, sends the user's output without the 7-bit mask and without LF behind CR.
+class BinaryOutput {
+public:
+    BinaryOutput() { set(true); }
+    ~BinaryOutput() { set(false); }
+    BinaryOutput(const BinaryOutput&) = delete;
+    BinaryOutput& operator=(const BinaryOutput&) = delete;
+
+    void write(std::string_view bytes) const;
+
+private:
+    static void set(bool binary);
+};
+
+constexpr size_t max_request_length = 79;
+
+// The user's next line; nothing at the end of the input. Of a line of more than `max_request_length` characters it
+// returns one more than that, and drops the rest.
+std::optional<std::string> read_request();
+
+inline bool is_overlong(std::string_view request)
+{
+    return request.size() > max_request_length;
+}
+
+// The place in `keys`, which are sorted and padded to four capitals, of the one that `word` begins with; else -1.
+int command_index(std::span<const std::string_view> keys, std::string_view word);
+
+// The reply 214, which lists the commands.
+void print_command_help(std::span<const std::string_view> keys);
+
+} // namespace kelo
