@@ -70,6 +70,14 @@ void probe(tcb& connection, uint32_t next_in_ms)
     timer_start(connection.timer(TcpEvent::persist), next_in_ms);
 }
 
+// A peer may keep its window closed for as long as it answers the probes.
+void probe_again(tcb& connection)
+{
+    if (++connection.timing.retries >= max_retries)
+        return tcp_abort(connection, tcp_timed_out);
+    probe(connection, std::min(2 * connection.timing.persist_ms, max_timeout_ms));
+}
+
 void start_persisting(tcb& connection)
 {
     if (connection.ack_due)
@@ -161,7 +169,7 @@ void tcp_transmit(tcb& connection, TcpEvent event)
     if (event == TcpEvent::send && (state == TransmitState::idle || state == TransmitState::xmit))
         send_new_segments(connection);
     else if (event == TcpEvent::persist && due && state == TransmitState::persist)
-        probe(connection, std::min(2 * connection.timing.persist_ms, max_timeout_ms));
+        probe_again(connection);
     else if (event == TcpEvent::retransmit && due && (state == TransmitState::xmit || state == TransmitState::rexmit))
         retransmit(connection);
 
@@ -199,6 +207,8 @@ void tcp_update_window(tcb& connection, const Segment& segment)
     SendSide& snd = connection.snd;
     if (seq_diff(segment.ack, snd.una) < 0 || (seq_diff(segment.seq, snd.wl1) < 0 && segment.ack == snd.wl2))
         return;
+    if (connection.transmit == TransmitState::persist)
+        connection.timing.retries = 0;
     const uint32_t before = snd.window_from(snd.una);
     snd.wnd = segment.window;
     snd.wl1 = segment.seq;

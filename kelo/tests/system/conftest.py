@@ -5,6 +5,7 @@ import contextlib
 import pytest
 
 from channel import UdpChannel
+from clients import Site
 from node import Node
 from tun import TunBridge
 
@@ -49,3 +50,9 @@ def bridge(network):
     """A TunBridge in a private network namespace: node = bridge.start_node(start_node, servers=["telnetd"])."""
     with TunBridge() as tun:
         yield tun
+
+
+@pytest.fixture
+def site(start_node, bridge):
+    """A node with network servers: site.start("httpd"), site.connect("httpd"), site.log_in()."""
+    return Site(start_node, bridge)

@@ -1,0 +1,127 @@
+"""The name server, the resolver, TFTP, time, syslog and the remote ports, against dnsmasq, dig and logger."""
+
+import random
+import re
+import signal
+import socket
+import struct
+import time
+
+import pytest
+
+from channel import KissChannel, UdpChannel
+from clients import process_id, run
+from harness import PATIENCE, wait_until
+from tun import HOST, NODE
+
+NTP_UNIX_EPOCH = 2_208_988_800
+
+
+class Dnsmasq:
+    """A name server for *.example, and a TFTP server for `folder`."""
+
+    def __init__(self, processes, folder):
+        self.folder = folder
+        folder.mkdir()
+        self._write_hosts("127.0.0.7")
+        self._process = processes.start(
+            "/usr/sbin/dnsmasq", "--no-daemon", "--conf-file=/dev/null", "--no-resolv", "--no-hosts", "--local=/example/",
+            f"--addn-hosts={folder}/hosts", "--local-ttl=3000", "--cname=alias.example,host.example", "--enable-tftp",
+            f"--tftp-root={folder}")
+        wait_until(lambda: "read " in self._process.log.read_text(), "dnsmasq")
+
+    def move_peer(self, address):
+        self._write_hosts(address)
+        self._process.send_signal(signal.SIGHUP)
+
+    def _write_hosts(self, peer):
+        (self.folder / "hosts").write_text(f"{HOST} host.example\n{peer} peer.example\n")
+
+
+@pytest.fixture
+def dnsmasq(bridge, processes, tmp_path):
+    return Dnsmasq(processes, tmp_path / "served")
+
+
+def udp_socket(port=0):
+    udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    udp.settimeout(PATIENCE)
+    udp.bind((HOST, port))
+    return udp
+
+
+def dig(name):
+    return run("dig", f"@{NODE}", "+short", "+tries=10", name).decode().split()
+
+
+def test_dig_is_answered_from_upstream_and_from_the_cache(site, dnsmasq, build):
+    site.start(f"named {HOST}", build=build)
+    assert dig("alias.example") == ["host.example.", HOST]
+    assert dig("missing.example") == []
+    assert dig("peer.example") == ["127.0.0.7"]
+    dnsmasq.move_peer("127.0.0.8")
+    assert dig("peer.example") == ["127.0.0.7"]
+
+    with site.log_in() as user:
+        user.command("dns add peer.example 44.1.2.3")
+        assert dig("peer.example") == ["44.1.2.3"]
+        assert re.findall(r"Q: 1 1 (\S+)", user.command("dns list")) == ["peer.example", "alias.example"]
+
+
+def test_the_clients_find_dnsmasq_by_name_and_fetch_from_it(site, dnsmasq, build):
+    node = site.start(ip_script=[f"namesrv {HOST}"], build=build, clock_rate=1)
+    data = random.Random(1).randbytes(20 * 512)
+    (dnsmasq.folder / "image.bin").write_bytes(data)
+    with site.log_in_sysop() as sysop:
+        assert sysop.command("dnsreq alias.example") == f"\nIP for alias.example: {HOST}\n"
+        assert f"Transfer OK: {len(data)} Bytes" in sysop.command("tftp -i host.example get image.bin")
+        assert re.search(rf"{HOST}: Error 1:.*\nTransfer failed", sysop.command("tftp host.example 69 get missing"))
+        assert f"ping to {HOST} ..." in sysop.command("ping host.example")
+    assert node.read("image.bin") == data and not (node.folder / "missing").exists()
+
+
+def test_a_peer_given_by_name_is_followed_to_its_new_address(site, dnsmasq):
+    with UdpChannel(address="127.0.0.7") as first, UdpChannel(first.node_port, first.own_port, "127.0.0.8") as second:
+        # At boot there is no IP stack to ask yet.
+        site.start(boot=[first.attach(port=0).replace("127.0.0.7", "peer.example")], ip_script=[f"namesrv {HOST}"],
+                   clock_rate=20)
+        first.station("AB1CD").connect("N0NODE").disconnect()
+        dnsmasq.move_peer("127.0.0.8")
+        second.station("AB2CD").connect("N0NODE").expect("=>")
+
+
+def test_time_syslog_and_statistics(site, build):
+    with udp_socket(9394) as collector, udp_socket() as client:
+        node = site.start("sntpd", "syslogd", f"rstatd {HOST}", build=build, clock_rate=1)
+        reports = [struct.unpack("<8sIHH6I", collector.recv(100)) for _ in range(24)]
+        assert [report[2] for report in reports] == [0x8000 + port for port in range(24)]
+        assert bytes(byte >> 1 for byte in reports[0][0][:6]) == b"N0NODE"
+
+        client.sendto(b"\x23" + bytes(39) + b"original", (NODE, 123))
+        reply = client.recv(100)
+        assert (reply[:4], reply[12:16], reply[24:32]) == (b"\x24\x01\x00\xf6", b"DCF ", b"original")
+        assert abs(int.from_bytes(reply[40:44], "big") - NTP_UNIX_EPOCH - time.time()) < PATIENCE
+
+    node.terminal.tnc("M IUSC")
+    node.terminal.tnc("M")
+    node.terminal.expect("IUSC")
+    run("logger", "--server", NODE, "--udp", "--rfc3164", "--tag", "mast", "wind\t100%s")
+    node.terminal.expect(re.compile(rb"44\.0\.0\.1: <13>.* mast: wind\.100%s"))
+
+
+def test_rattach_lends_a_port_to_a_second_node(site, start_node):
+    with KissChannel() as radio:
+        site.start()
+        start_node("second", boot=["my call N0FAR", f"attach ip0 axudp 0 1 l9000 d9000 {NODE}"])
+        with site.log_in_sysop() as sysop:
+            sysop.command(f"start rattach {HOST} 9000 TO sdev1 kiss 1 115200 {radio.line.path}")
+            link = radio.station("AB1CD").connect("N0FAR")
+            link.expect("=>")
+            assert "AB1CD" in link.command("user")
+            assert "AB1CD" not in sysop.command("mheard")
+            assert "already in use" in sysop.command(f"rattach {HOST} 9100 to sdev1 kiss 1")
+
+            sysop.command(f"stop {process_id(sysop, 'rattach')}")
+            wait_until(lambda: not process_id(sysop, "rattach"), "the end of rattach")
+            sysop.command(radio.attach(port=1, device="sdev1"))
+            radio.station("AB2CD").connect("N0NODE").expect("=>")
