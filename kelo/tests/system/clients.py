@@ -36,9 +36,10 @@ class LineClient:
         return match.string[:match.end()]
 
     def command(self, line, prompt="=>"):
-        """Sends a line and returns the answer without the prompt."""
+        """Sends a line and returns the answer, without the prompt if that is a text."""
         self.send_line(line)
-        return self.expect(prompt).removesuffix(prompt)
+        answer = self.expect(prompt)
+        return answer.removesuffix(prompt) if isinstance(prompt, str) else answer
 
     def ask(self, line):
         """Sends a line and returns the one line that answers it."""

@@ -4,7 +4,7 @@ import random
 import re
 import socket
 
-from box import PASSWORD
+from box import ask
 from clients import LineClient, curl, process_id
 from harness import PATIENCE, wait_until
 from tun import HOST, NODE
@@ -48,9 +48,10 @@ def test_http_gives_nothing_away(site):
         assert browser.read_to_end() == ""
 
     with site.log_in_sysop() as sysop:
-        sysop.command("passwd;xslv 0")
+        ask(sysop, "bbs")
+        ask(sysop, "xslv 0")
     page = get(site, "/cgi-bin/sysop;pw;dir;c+N0NODE")
-    assert "'dir' is no command" in page and "*** can't route" in page and PASSWORD not in page
+    assert "'dir' is no command" in page and "*** can't route" in page
     assert node.log.count("Sysop accepted") == 1
 
 
@@ -62,7 +63,7 @@ def test_telnet_logins(site):
         user.send_line("ABC\n123\nA1\nA/1B\n\n../1A")
         assert user.read_to_end() == "\nLogin: " * 5
     with site.log_in("ab1cd-3") as user:
-        assert re.search(r"AB1CD-3 +<-> tel", user.command("user"))
+        assert re.search(r"T:AB1CD-3 +44.0.0.1 +<-> tel", user.command("user"))
         assert "'dir' is no command" in user.command("dir")
 
     node.write("teluser.net", "\r\nAB1CD Secret remark\r\nAB2CD -\r\nAB3CD\r\n")

@@ -1,0 +1,100 @@
+// What a client says to the server that the first byte chooses, in a folder with one user and one file. He never
+// becomes sysop, and nothing appears beside that folder.
+
+#include "ax25/indication.h"
+#include "main/startup.h"
+#include "os/directory.h"
+#include "os/file.h"
+#include "runtime/process.h"
+#include "services/ftp_server.h"
+#include "services/http_server.h"
+#include "services/pop3_server.h"
+#include "services/smtp_server.h"
+#include "services/telnet_server.h"
+#include "session/handle_pool.h"
+#include "session/session_io.h"
+#include "tests/support/test_clock.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace kelo;
+
+namespace {
+
+constexpr std::array sessions{httpd_session, telnetd_session, smtpd_session, pop3d_session, ftpd_session};
+constexpr int patience_s = 36'000;
+
+ByteReader unread({});
+bool ended = false;
+
+buffer* receive(void*)
+{
+    buffer* frame = getbuf();
+    if (unread.empty()) {
+        indication_write(*frame, {.code = Indication::disconnected});
+        return frame;
+    }
+    const ByteView piece = unread.bytes(std::min(unread.remaining(), max_info_length));
+    std::ranges::copy(piece, frame->info_area().begin());
+    frame->set_received_length(piece.size());
+    return frame;
+}
+
+const l7_methods client{.type = Layer::telnet, .recv = receive};
+
+void serve()
+{
+    l7_handle handle;
+    l7_claim(handle);
+    handle = {&client, nullptr};
+    user_session& session = *user_new(&handle);
+    sessions[unread.u8() % sessions.size()](session);
+    if (session.sysop)
+        std::abort();
+    while (!handle.is_free())
+        buf_discard(l7_recv(handle));
+    user_free(session);
+    ended = true;
+}
+
+void furnish_folder()
+{
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        std::filesystem::remove_all(entry);
+    file_replace("teluser.net", "AB1CD pw\n");
+    file_replace("ftpuser.net", "AB1CD pw\n");
+    file_replace("a.txt", "text\n");
+    file_replace("AB1CD.USR", "");
+    file_replace("AB1CD.URB", std::string_view("\1\0\0\0\2\0\0\0", 8));
+    file_replace("00000001.BOX", std::string(48, 'h') + "text\r.\rend");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    std::filesystem::create_directories("fence/node");
+    std::filesystem::current_path("fence/node");
+    proc_init_main("TERM");
+    node_boot("AUTOBOOT");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    furnish_folder();
+    unread = ByteReader({data, size});
+    ended = false;
+    proc_new("USER", serve, max_stack_request);
+    for (int second = 0; !ended; ++second) {
+        if (second == patience_s)
+            std::abort();
+        test::advance_clock(1000);
+        for (int round = 0; round < 10; ++round)
+            task_switch();
+    }
+    if (dir_names("..").size() != 3)
+        std::abort();
+    return 0;
+}

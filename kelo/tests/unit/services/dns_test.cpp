@@ -1,0 +1,197 @@
+#include "ip/settings.h"
+#include "services/dns_cache.h"
+#include "services/name_server.h"
+#include "services/resolver.h"
+#include "tests/unit/services/service_fixture.h"
+
+namespace kelo::test {
+namespace {
+
+constexpr Endpoint server{host_ip, 53};
+constexpr Endpoint client{host_ip, 4000};
+
+const std::string question = "\2ab\3org\0\0\1\0\1"s;
+
+std::string message(unsigned identifier, unsigned flags, const std::vector<std::string>& answers = {},
+                    const std::string& asked = question)
+{
+    std::string text = be16(identifier) + be16(flags) + be16(1) + be16(answers.size()) + be32(0) + asked;
+    for (const std::string& answer : answers)
+        text += answer;
+    return text;
+}
+
+std::string record(unsigned type, uint32_t ttl, const std::string& data)
+{
+    return "\xC0\x0C" + be16(type) + be16(1) + be32(ttl) + be16(data.size()) + data;
+}
+
+const std::string address_record = record(1, 60, "\x2C\1\2\3");
+
+TEST(DnsNames, OnlyWellFormedOnesAreEncoded)
+{
+    const std::string label(63, 'x');
+    const std::string longest = label + '.' + label + '.' + label + '.' + label.substr(2);
+    const std::vector<std::pair<std::string, bool>> names{
+        {"a.b", true}, {"a.b.", true},  {label, true},  {longest, true}, {label + 'x', false}, {longest + 'x', false},
+        {"", false},   {"a..b", false}, {".a", false},  {"a..", false},
+    };
+    for (const auto& [name, is_valid] : names) {
+        Bytes area(600);
+        ByteWriter writer(area);
+        ASSERT_EQ(dns_encode_name(writer, name), is_valid) << name;
+        if (is_valid) {
+            EXPECT_EQ(dns_name_text(writer.written(), 0), name.ends_with('.') ? "a.b" : name);
+        }
+    }
+}
+
+TEST(DnsNames, PointersAreFollowedButNeverInCirclesOrOutOfTheMessage)
+{
+    const std::string head = message(0, 0); // its name is at 12, and it ends at 24
+    EXPECT_EQ(dns_name_text(bytes_of(head + "\3www\xC0\x0C"), 24), "www.ab.org");
+    EXPECT_EQ(dns_skip_name(bytes_of(head + "\3www\xC0\x0C..."), 24), 30U);
+
+    std::string too_long;
+    while (too_long.size() < 250)
+        too_long += "\4abcd";
+    for (const std::string& name : {"\xC0\x18"s, "\1a\xC0\x18"s, "\xC0\x1A\xC0\x18"s, "\xC0"s, "\xFF\xFF"s, "\xC0\2"s,
+                                    "\5abc"s, "\1a"s, '\x40' + std::string(65, '\0'), too_long + "\xC0\x0C"})
+        EXPECT_FALSE(dns_name_text(bytes_of(head + name), 24)) << testing::PrintToString(name);
+}
+
+struct NameServer : ServiceFixture {
+    NameServer() { start(named, "named 44.0.0.1"); }
+
+    // The port from which the query went upstream.
+    static uint16_t ask_upstream(const std::string& query = message(7, 0x0100))
+    {
+        send_udp(client, 53, query);
+        const SentUdp forwarded = only_datagram();
+        EXPECT_EQ(forwarded.receiver, server);
+        EXPECT_EQ(forwarded.data, query);
+        return forwarded.node_port;
+    }
+};
+
+TEST_F(NameServer, OnlyTheRealAnswerIsRelayedAndItServesUntilItsSmallestTtlIsOver)
+{
+    const std::vector answers{record(5, 300, "\1c\xC0\x0F"), address_record};
+    const std::string answer = message(7, 0x8180, answers);
+    const uint16_t port = ask_upstream();
+    send_udp({stranger_ip, 53}, port, answer);
+    send_udp({host_ip, 54}, port, answer);
+    for (const std::string& forged : {message(8, 0x8180, answers), message(7, 0x0180, answers),
+                                      message(7, 0x8180, answers, "\2AB\3org\0\0\1\0\1"s), answer.substr(0, 50)})
+        send_udp(server, port, forged);
+    EXPECT_TRUE(take_udp().empty());
+
+    send_udp(server, port, answer);
+    const SentUdp relayed = only_datagram();
+    EXPECT_EQ(std::tie(relayed.node_port, relayed.receiver, relayed.data), std::tuple(53, client, answer));
+
+    pass_seconds(59);
+    send_udp(client, 53, message(9, 0x0100));
+    EXPECT_EQ(only_datagram().data, message(9, 0x8180, answers));
+    EXPECT_EQ(ip_command("dns list +"),
+              "   1 Q: 1 1 ab.org 8180\n"
+              "        A1: 5 1 ab.org                                               5m 00s\n"
+              "                c.org\n"
+              "        A2: 1 1 ab.org                             44.1.2.3          1m 00s\n"
+              "\n\n\n\n   1 entries 4.0K bytes\n\n");
+    pass_seconds(1);
+    ask_upstream();
+}
+
+TEST_F(NameServer, FailuresAndCutAnswersAreRelayedButNotKept)
+{
+    const std::string oversized = message(7, 0x8180, {address_record, record(16, 60, std::string(500, 't'))});
+    const std::string cut = message(7, 0x8380, {address_record, record(16, 60, std::string(500, 't'))}).substr(0, 512);
+    for (const std::string& answer : {message(7, 0x8183, {address_record}), message(7, 0x8180), oversized, cut,
+                                      message(7, 0x8180, {record(41, 60, "")}), message(7, 0x8180, {record(1, 0, "1234")})}) {
+        send_udp(server, ask_upstream(), answer);
+        EXPECT_EQ(only_datagram().data, answer == oversized ? cut : answer);
+    }
+    EXPECT_TRUE(holds(ip_command("dns list"), "   0 entries"));
+}
+
+TEST_F(NameServer, TheSysopsEntryReplacesALearnedOneAndStays)
+{
+    send_udp(server, ask_upstream(), message(7, 0x8180, {address_record}));
+    take_udp();
+    EXPECT_EQ(ip_command("dns add a..b 1.2.3.4; dns add ab.org 1.2.3; dns add ab.org. 1.2.3.4"),
+              "Illegal name format: 'a..b'\nIllegal IP address format: '1.2.3'\n");
+    advance_clock(7'200'000);
+    send_udp(client, 53, message(9, 0x0100));
+    EXPECT_EQ(only_datagram().data, message(9, 0x8180, {record(1, 3600, "\1\2\3\4")}));
+    stop();
+    EXPECT_EQ(ip_command("dns list"), "'dns' is no command\n");
+}
+
+TEST_F(NameServer, AFullCacheLearnsAgainWhenEntriesExpire)
+{
+    const auto learn = [](unsigned type) {
+        const std::string answer = message(0, 0x8180, {address_record}, "\1a\0"s + be16(type) + be16(1));
+        dns_cache_add(bytes_of(answer));
+        return dns_cache_find(*dns_parse_head(bytes_of(answer))) != nullptr;
+    };
+    for (unsigned type = 1024; type > 0; --type)
+        ASSERT_TRUE(learn(type));
+    EXPECT_FALSE(learn(2000));
+    advance_clock(60'000);
+    EXPECT_TRUE(learn(2000));
+}
+
+TEST_F(NameServer, AFloodOfQueriesLeavesStacksForUsers)
+{
+    send_udp(client, 53, message(7, 0x8180, {address_record}));
+    send_udp(client, 53, message(7, 0x0100).substr(0, 20));
+    EXPECT_TRUE(take_udp().empty());
+
+    const size_t stacks = stack_avail();
+    for (unsigned identifier = 0; identifier < 100; ++identifier)
+        send_udp(client, 53, message(identifier, 0x0100));
+    EXPECT_EQ(take_udp().size(), 16U);
+    pass_seconds(125);
+    EXPECT_EQ(stack_avail(), stacks);
+    ask_upstream();
+}
+
+using Resolver = ServiceFixture;
+
+TEST_F(Resolver, SomeAnswersNeedNoQuery)
+{
+    const auto ask = [&](const std::string& line) {
+        start(dnsreq, line);
+        return output.value_or("waiting");
+    };
+    EXPECT_EQ(ask("dnsreq 44.1.2.3"), "IP for 44.1.2.3: 44.1.2.3\n");
+    EXPECT_EQ(ask("dnsreq ab.org"), "IP for ab.org not resolved\n");
+    EXPECT_EQ(ask("dnsreq a b"), "usage: dnsreq <hostname>\n");
+    dns_set_server(host_ip);
+    EXPECT_EQ(ask("dnsreq a..b"), "IP for a..b not resolved\n");
+    EXPECT_TRUE(take_udp().empty());
+}
+
+TEST_F(Resolver, ItWaitsTenSecondsForAnAddressFromItsServer)
+{
+    dns_set_server(host_ip);
+    start(dnsreq, "dnsreq ab.org");
+    const SentUdp first = only_datagram();
+    EXPECT_EQ(first.data, message(0, 0x0100));
+    send_udp({stranger_ip, 53}, first.node_port, message(0, 0x8180, {address_record}));
+    send_udp({host_ip, 54}, first.node_port, message(0, 0x8180, {address_record}));
+    send_udp(server, first.node_port, message(1, 0x8180, {address_record}));
+    send_udp(server, first.node_port, message(0, 0x8180, {record(1, 60, "12345"), record(5, 60, "\2ab\0"s)}));
+    pass_seconds(9);
+    EXPECT_FALSE(output);
+    pass_seconds(1);
+    EXPECT_EQ(output, "IP for ab.org not resolved\n");
+
+    start(dnsreq, "dnsreq ab.org");
+    send_udp(server, only_datagram().node_port, message(0x0100, 0x8180, {record(5, 60, "\1c\0"s), address_record}));
+    EXPECT_EQ(output, "IP for ab.org: 44.1.2.3\n");
+}
+
+} // namespace
+} // namespace kelo::test
