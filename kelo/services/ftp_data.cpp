@@ -74,10 +74,8 @@ bool DataConnection::receive(File& file)
     std::array<uint8_t, piece_size> piece;
     for (;; note_progress()) {
         const int size = tcp_recv(socket_, piece);
-        if (size <= 0 || !file.write(ByteView(piece).first(size))) {
-            tcp_release(socket_);
+        if (size <= 0 || !file.write(ByteView(piece).first(size)))
             return size == 0;
-        }
     }
 }
 

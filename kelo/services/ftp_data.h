@@ -15,7 +15,7 @@ public:
     DataConnection& operator=(const DataConnection&) = delete;
     ~DataConnection();
 
-    // These pass all the data and close the connection. False when it, or the file, has failed.
+    // These pass all the data; a sender also waits until it has arrived. False when the connection or the file fails.
     bool send(std::string_view text);
     bool send(File& file);
     bool receive(File& file);

@@ -47,8 +47,9 @@ public:
     {
         Piece piece{{}, at_line_start_};
         while (!piece.ends_line && piece.text.size() < max_piece_length) {
-            const int c = user_getc();
-            if (c == end_of_input)
+            const int c = ended_ ? end_of_input : user_getc();
+            ended_ = c == end_of_input;
+            if (ended_)
                 return std::nullopt;
             piece.ends_line = std::exchange(after_cr_, c == '\r') && c == '\n';
             if (!piece.ends_line)
@@ -75,6 +76,7 @@ public:
 private:
     bool at_line_start_ = true;
     bool after_cr_ = false;
+    bool ended_ = false; // also by a time-out, after which the rest of a mail must not be read as commands
 };
 
 struct Recipient {

@@ -23,7 +23,8 @@ using namespace kelo;
 namespace {
 
 constexpr std::array sessions{httpd_session, telnetd_session, smtpd_session, pop3d_session, ftpd_session};
-constexpr int patience_s = 36'000;
+constexpr int patience = 3600; // in steps of the clock
+constexpr uint32_t clock_step_ms = 30'000;
 
 ByteReader unread({});
 bool ended = false;
@@ -76,6 +77,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     std::filesystem::create_directories("fence/node");
     std::filesystem::current_path("fence/node");
+    file_replace("AUTOEXEC.NET", "start routed\nstart tcpd\n");
     proc_init_main("TERM");
     node_boot("AUTOBOOT");
     return 0;
@@ -87,10 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     unread = ByteReader({data, size});
     ended = false;
     proc_new("USER", serve, max_stack_request);
-    for (int second = 0; !ended; ++second) {
-        if (second == patience_s)
+    for (int step = 0; !ended; ++step) {
+        if (step == patience)
             std::abort();
-        test::advance_clock(1000);
+        test::advance_clock(clock_step_ms);
         for (int round = 0; round < 10; ++round)
             task_switch();
     }

@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         test::send_udp({test::host_ip, uint16_t(choice & 64 ? 123 : 53)}, port,
                        text_of(input.bytes(std::min(length, input.remaining()))));
     }
-    for (int round = 0; udp_sockets().size() > servers || stack_avail() < stacks || buf_avail() < buf_total(); ++round) {
+    for (int round = 0; udp_sockets().size() > servers || stack_avail() < stacks || buf_avail() < buf_total();
+         ++round) {
         if (round == max_rounds)
             std::abort();
         test::advance_clock(round_ms);

@@ -96,11 +96,11 @@ Datagram make_echo_request(ip_addr source, ip_addr destination, size_t data_size
     return make_datagram(Protocol::icmp, source, destination, message);
 }
 
-Datagram make_udp(ip_addr source, ip_addr destination, uint16_t port, std::string_view text)
+Datagram make_udp(ip_addr source, ip_addr destination, uint16_t port, std::string_view text, uint16_t source_port)
 {
     Bytes message(udp_header_size + text.size());
     ByteWriter out(message);
-    for (const size_t word : {size_t{999}, size_t{port}, message.size(), size_t{0}})
+    for (const size_t word : {size_t{source_port}, size_t{port}, message.size(), size_t{0}})
         out.u16_be(word);
     out.text(text);
     return make_datagram(Protocol::udp, source, destination, message);

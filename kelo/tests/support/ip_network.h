@@ -34,7 +34,8 @@ ip_addr ip(std::string_view text);
 // A datagram with a right checksum in `data`, if that is a whole ICMP, TCP or UDP message.
 Datagram make_datagram(Protocol protocol, ip_addr source, ip_addr destination, Bytes data);
 Datagram make_echo_request(ip_addr source, ip_addr destination, size_t data_size = 4);
-Datagram make_udp(ip_addr source, ip_addr destination, uint16_t port, std::string_view text);
+Datagram make_udp(ip_addr source, ip_addr destination, uint16_t port, std::string_view text,
+                  uint16_t source_port = 999);
 
 // These let the node do all it can. `path` is written as in radio.h.
 void from_slip(ByteView packet);

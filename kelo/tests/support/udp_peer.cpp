@@ -6,12 +6,7 @@ namespace kelo::test {
 
 void send_udp(const Endpoint& sender, uint16_t node_port, std::string_view data)
 {
-    Bytes message(udp_header_size + data.size());
-    ByteWriter out(message);
-    for (const size_t word : {size_t{sender.port}, size_t{node_port}, message.size(), size_t{0}})
-        out.u16_be(word);
-    out.text(data);
-    from_slip(make_datagram(Protocol::udp, sender.address, node_ip, message));
+    from_slip(make_udp(sender.address, node_ip, node_port, data, sender.port));
 }
 
 std::vector<SentUdp> take_udp()

@@ -178,7 +178,7 @@ TEST_F(Tcp, AFullRingClosesTheWindowUntilAQuarterIsRead)
     EXPECT_EQ(peer.node_window, 512);
 }
 
-TEST_F(Tcp, AClosedWindowIsProbedWithoutLimit)
+TEST_F(Tcp, AClosedWindowIsProbedForAsLongAsThePeerAnswers)
 {
     peer.window = 100;
     const TcpSocket socket = peer.connect(listener);
@@ -187,11 +187,18 @@ TEST_F(Tcp, AClosedWindowIsProbedWithoutLimit)
     peer.window = 0;
     EXPECT_EQ(peer.send("A", 1, 101), "A 100 1;");
     EXPECT_EQ(after(1 + 2 + 4), "A 100 1;A 100 1;A 100 1;");
-    pass_seconds(1200, 60);
-    peer.hear();
-    EXPECT_EQ(after(60), "A 100 1;");
+    for (int minute = 0; minute < 20; ++minute) {
+        pass_seconds(60, 60);
+        EXPECT_EQ(peer.send("A", 1, 101), "A 100 1;");
+    }
     peer.window = 100;
     EXPECT_EQ(peer.send("A", 1, 101), "PA 101 1 +50;");
+
+    peer.window = 0;
+    peer.send("A", 1, 151);
+    write(socket, 10);
+    pass_seconds(600, 60);
+    EXPECT_EQ(tcp_send(socket, Bytes(1)), tcp_timed_out);
 }
 
 TEST_F(Tcp, WithoutBuffersTheTimerSendsLater)

@@ -33,8 +33,8 @@ TEST(DnsNames, OnlyWellFormedOnesAreEncoded)
     const std::string label(63, 'x');
     const std::string longest = label + '.' + label + '.' + label + '.' + label.substr(2);
     const std::vector<std::pair<std::string, bool>> names{
-        {"a.b", true}, {"a.b.", true},  {label, true},  {longest, true}, {label + 'x', false}, {longest + 'x', false},
-        {"", false},   {"a..b", false}, {".a", false},  {"a..", false},
+        {"a.b", true},          {"a.b.", true}, {label, true},   {longest, true}, {label + 'x', false},
+        {longest + 'x', false}, {"", false},    {"a..b", false}, {".a", false},   {"a..", false},
     };
     for (const auto& [name, is_valid] : names) {
         Bytes area(600);
@@ -76,7 +76,7 @@ struct NameServer : ServiceFixture {
 
 TEST_F(NameServer, OnlyTheRealAnswerIsRelayedAndItServesUntilItsSmallestTtlIsOver)
 {
-    const std::vector answers{record(5, 300, "\1c\xC0\x0F"), address_record};
+    const std::vector answers{record(5, 300, "\3www\xC0\x0F"), address_record};
     const std::string answer = message(7, 0x8180, answers);
     const uint16_t port = ask_upstream();
     send_udp({stranger_ip, 53}, port, answer);
@@ -93,12 +93,11 @@ TEST_F(NameServer, OnlyTheRealAnswerIsRelayedAndItServesUntilItsSmallestTtlIsOve
     pass_seconds(59);
     send_udp(client, 53, message(9, 0x0100));
     EXPECT_EQ(only_datagram().data, message(9, 0x8180, answers));
-    EXPECT_EQ(ip_command("dns list +"),
-              "   1 Q: 1 1 ab.org 8180\n"
-              "        A1: 5 1 ab.org                                               5m 00s\n"
-              "                c.org\n"
-              "        A2: 1 1 ab.org                             44.1.2.3          1m 00s\n"
-              "\n\n\n\n   1 entries 4.0K bytes\n\n");
+    EXPECT_EQ(ip_command("dns list +"), "   1 Q: 1 1 ab.org 8180\n"
+                                        "        A1: 5 1 ab.org                                               5m 00s\n"
+                                        "                www.org\n"
+                                        "        A2: 1 1 ab.org                             44.1.2.3          1m 00s\n"
+                                        "\n\n\n\n   1 entries 4.1K bytes\n\n");
     pass_seconds(1);
     ask_upstream();
 }
@@ -107,8 +106,9 @@ TEST_F(NameServer, FailuresAndCutAnswersAreRelayedButNotKept)
 {
     const std::string oversized = message(7, 0x8180, {address_record, record(16, 60, std::string(500, 't'))});
     const std::string cut = message(7, 0x8380, {address_record, record(16, 60, std::string(500, 't'))}).substr(0, 512);
-    for (const std::string& answer : {message(7, 0x8183, {address_record}), message(7, 0x8180), oversized, cut,
-                                      message(7, 0x8180, {record(41, 60, "")}), message(7, 0x8180, {record(1, 0, "1234")})}) {
+    for (const std::string& answer :
+         {message(7, 0x8183, {address_record}), message(7, 0x8180), oversized, cut,
+          message(7, 0x8180, {record(41, 60, "")}), message(7, 0x8180, {record(1, 0, "1234")})}) {
         send_udp(server, ask_upstream(), answer);
         EXPECT_EQ(only_datagram().data, answer == oversized ? cut : answer);
     }

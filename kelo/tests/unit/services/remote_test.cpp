@@ -23,8 +23,13 @@ TEST_F(Remote, StatisticsAreReportedAgainOnlyForPortsWithTraffic)
     EXPECT_EQ(take_udp().size(), 24U);
 
     l2_port(2)->info_resent = 1;
-    *l2_port(3) = {.rx_bytes = 4, .tx_bytes = 0x101, .info_sent = 2, .info_resent = 3, .info_accepted = 5,
-                   .info_discarded = 6, .links = 7};
+    *l2_port(3) = {.rx_bytes = 4,
+                   .tx_bytes = 0x101,
+                   .info_sent = 2,
+                   .info_resent = 3,
+                   .info_accepted = 5,
+                   .info_discarded = 6,
+                   .links = 7};
     os_settime(0x04030201 - 600);
     pass_seconds(600);
     const SentUdp report = only_datagram();
@@ -115,7 +120,8 @@ TEST_F(Remote, FramesPassBetweenThePeerAndALentDevice)
     drv_deliver(*SlowDriver::instance, 1, bytes_of("heard on the air"), getbuf());
     run_for(100);
     const SentUdp heard = only_datagram();
-    EXPECT_EQ(std::tie(heard.node_port, heard.receiver, heard.data), std::tuple(9000, peer, with_fcs("heard on the air")));
+    EXPECT_EQ(std::tie(heard.node_port, heard.receiver, heard.data),
+              std::tuple(9000, peer, with_fcs("heard on the air")));
 
     drv_deliver(*SlowDriver::instance, 0, bytes_of("left in the queue"), getbuf());
     stop();

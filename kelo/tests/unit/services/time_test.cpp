@@ -42,7 +42,7 @@ struct Time : ServiceFixture {
 
 TEST_F(Time, TheServerAnswersClientsAndPeersAndMulticastsWhenIdle)
 {
-    ip_command("mcroute add 224.0.1.1 44.0.0.1");
+    ip_command("mcroute add 224.0.1.1 local -> slip sdev0");
     start(sntpd, "sntpd");
     const std::string rest = std::string(39, 'x') + "original";
     for (const std::string& ignored : {'\x23' + rest.substr(1), '\x24' + rest, '\x26' + rest})
