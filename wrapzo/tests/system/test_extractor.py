@@ -27,6 +27,7 @@ class Machine:
     def __init__(self, desktop):
         self.desktop = desktop
         self.tool = LineTool(desktop, "window_tool")
+        self.tool("read", WIZARD, 0)  # the tool must have the desktop before any package asks for it
         self.root = desktop.drive_c
         self.target = self.root / "Unpacked/Demo"
         (self.temporary,) = self.root.glob("users/*/Temp")

@@ -55,6 +55,8 @@ std::string carry_out(const std::string& verb, HWND dialog, int id, const std::s
 
 int main()
 {
+    // Makes Wine start its desktop process for this program, so that it outlasts the programs under test.
+    GetDesktopWindow();
     for (std::string line; std::getline(std::cin, line);) {
         std::istringstream stream(line);
         std::string fields[4];
