@@ -4,7 +4,6 @@
 #include "ax25/indication.h"
 #include "main/startup.h"
 #include "os/directory.h"
-#include "os/file.h"
 #include "runtime/process.h"
 #include "services/ftp_server.h"
 #include "services/http_server.h"
@@ -13,6 +12,7 @@
 #include "services/telnet_server.h"
 #include "session/handle_pool.h"
 #include "session/session_io.h"
+#include "tests/support/files.h"
 #include "tests/support/test_clock.h"
 
 #include <cstdlib>
@@ -63,12 +63,12 @@ void furnish_folder()
 {
     for (const auto& entry : std::filesystem::directory_iterator("."))
         std::filesystem::remove_all(entry);
-    file_replace("teluser.net", "AB1CD pw\n");
-    file_replace("ftpuser.net", "AB1CD pw\n");
-    file_replace("a.txt", "text\n");
-    file_replace("AB1CD.USR", "");
-    file_replace("AB1CD.URB", std::string_view("\1\0\0\0\2\0\0\0", 8));
-    file_replace("00000001.BOX", std::string(48, 'h') + "text\r.\rend");
+    test::write_file("teluser.net", "AB1CD pw\n");
+    test::write_file("ftpuser.net", "AB1CD pw\n");
+    test::write_file("a.txt", "text\n");
+    test::write_file("AB1CD.USR", "");
+    test::write_file("AB1CD.URB", std::string_view("\1\0\0\0\2\0\0\0", 8));
+    test::write_file("00000001.BOX", std::string(48, 'h') + "text\r.\rend");
 }
 
 } // namespace
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     std::filesystem::create_directories("fence/node");
     std::filesystem::current_path("fence/node");
-    file_replace("AUTOEXEC.NET", "start routed\nstart tcpd\n");
+    test::write_file("AUTOEXEC.NET", "start routed\nstart tcpd\n");
     proc_init_main("TERM");
     node_boot("AUTOBOOT");
     return 0;

@@ -1,5 +1,5 @@
 // Datagrams, each behind a byte that chooses the port and one with half its length, for the servers and for clients
-// that wait for an answer. In the end every client has given up, and every socket, stack and buffer is back.
+// that wait for an answer. In the end every program is over, and every socket, stack and buffer is back.
 
 #include "ip/settings.h"
 #include "ip/tcp/udp.h"
@@ -22,10 +22,11 @@ namespace {
 constexpr int max_rounds = 20;
 constexpr uint32_t round_ms = 121'000;
 
-void run(int32_t (*program)(Arguments), std::string_view line)
+pcb* run(int32_t (*program)(Arguments), std::string_view line)
 {
-    test::spawn("PROGRAM", [=] { program(argwords(line, 9)); });
+    pcb* process = test::spawn("PROGRAM", [=] { program(argwords(line, 9)); });
     test::settle();
+    return process;
 }
 
 } // namespace
@@ -35,16 +36,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     test::start_ip();
     dns_set_server(test::host_ip);
     file_replace("upload", std::string(700, 'x'));
-    run(named, "named 44.0.0.1");
-    run(sntpd, "sntpd");
-    run(syslogd, "syslogd");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const size_t servers = udp_sockets().size();
     const size_t stacks = stack_avail();
+    const std::array servers{run(named, "named 44.0.0.1"), run(sntpd, "sntpd"), run(syslogd, "syslogd")};
     run(dnsreq, "dnsreq a");
     run(ntpdate, "ntpdate 44.0.0.1");
     run(tftp, "tftp 44.0.0.1 get download");
@@ -57,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         test::send_udp({test::host_ip, uint16_t(choice & 64 ? 123 : 53)}, port,
                        text_of(input.bytes(std::min(length, input.remaining()))));
     }
-    for (int round = 0; udp_sockets().size() > servers || stack_avail() < stacks || buf_avail() < buf_total();
-         ++round) {
+    std::ranges::for_each(servers, proc_stop);
+    for (int round = 0; !udp_sockets().empty() || stack_avail() < stacks || buf_avail() < buf_total(); ++round) {
         if (round == max_rounds)
             std::abort();
         test::advance_clock(round_ms);
