@@ -1,6 +1,7 @@
 #include "command/process_commands.h"
 
 #include "command/interpreter.h"
+#include "command/script.h"
 #include "runtime/process.h"
 #include "runtime/text.h"
 #include "runtime/user.h"
@@ -11,7 +12,6 @@ namespace kelo {
 namespace {
 
 constexpr std::size_t max_listed_processes = 50;
-constexpr std::size_t max_started_line = 79;
 constexpr std::size_t max_process_name = 39;
 constexpr std::size_t starter_stack = 1024;
 
@@ -30,10 +30,16 @@ std::string process_line(const pcb& process, bool detailed)
                      nominal(proc_stack_left(process), process.stack), process.lock_wait, process.name);
 }
 
-// Copies the creator's line in its first turn, before the creator goes on.
-void run_started(const std::string_view& line)
+struct StartRequest {
+    std::string_view line;
+    bool for_stranger;
+};
+
+// Copies the request in its first turn, before the creator goes on.
+void run_started(const StartRequest& request)
 {
-    const std::string command(line.substr(0, max_started_line));
+    const StrangersErrand errand(request.for_stranger);
+    const std::string command(request.line);
     std::string_view rest = command;
     const std::string_view word = nexttok(rest);
     proc_current()->name = word.substr(0, max_process_name);
@@ -54,7 +60,8 @@ void cmd_ps(std::string_view arguments)
 
 void cmd_start(std::string_view arguments)
 {
-    proc_spawn<run_started>("Starter", starter_stack, arguments);
+    StartRequest request{arguments, serves_stranger()};
+    proc_spawn<run_started>("Starter", starter_stack, request);
     task_switch();
 }
 

@@ -10,12 +10,16 @@
 #include "runtime/text.h"
 #include "runtime/user.h"
 
+#include <set>
+
 namespace kelo {
 namespace {
 
 constexpr unsigned max_script_depth = 16;
 constexpr size_t min_stack_for_script = 300;
 constexpr size_t max_script_name = 39;
+
+std::set<const pcb*> on_errand;
 
 // Gives the user the sysop's rights for one line, if asked to. Either way the rights are afterwards what they were.
 class LineRights {
@@ -67,8 +71,7 @@ void run_line(std::string_view line, std::string_view arguments)
         return;
 
     User* user = current_user();
-    const bool stranger = user && (!user->sysop || user->sysop_on_loan);
-    const Substitutions values{arguments, user, proc_current()->id, stranger && reaches_shell(word, line)};
+    const Substitutions values{arguments, user, proc_current()->id, serves_stranger() && reaches_shell(word, line)};
     const std::optional<std::string> rest = substitute(line, values);
     if (!rest)
         return;
@@ -77,6 +80,23 @@ void run_line(std::string_view line, std::string_view arguments)
 }
 
 } // namespace
+
+bool serves_stranger()
+{
+    const User* user = current_user();
+    return user ? !user->sysop || user->sysop_on_loan : on_errand.contains(proc_current());
+}
+
+StrangersErrand::StrangersErrand(bool applies)
+{
+    if (applies)
+        on_errand.insert(proc_current());
+}
+
+StrangersErrand::~StrangersErrand()
+{
+    on_errand.erase(proc_current());
+}
 
 void run_script(std::string_view file, std::string_view arguments)
 {

@@ -5,6 +5,18 @@
 
 namespace kelo {
 
+// Whether the calling process works for a user who is not the sysop, so that its arguments cannot be trusted.
+bool serves_stranger();
+
+// Makes `serves_stranger` hold until the end of the scope in a process that has no user: one that a script has started.
+class StrangersErrand {
+public:
+    explicit StrangersErrand(bool applies);
+    StrangersErrand(const StrangersErrand&) = delete;
+    StrangersErrand& operator=(const StrangersErrand&) = delete;
+    ~StrangersErrand();
+};
+
 // Runs the script in the calling process. A missing file and too deep a nesting are reported to the log's listeners.
 void run_script(std::string_view file, std::string_view arguments);
 

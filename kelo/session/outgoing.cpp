@@ -36,12 +36,10 @@ bool netrom_is_better(const ax25_addr& target)
 // Fills in port and target from the first word.
 void parse_target(ConnectRequest& request)
 {
-    const std::string_view word = request.words.front();
-    const std::size_t colon = word.find(':');
-    const auto port = colon == std::string_view::npos ? std::nullopt : parse_number(word.substr(0, colon));
-    if (port && *port >= 0 && *port < port_count) {
-        request.port = static_cast<int>(*port);
-        request.target = ax25_aton(word.substr(colon + 1));
+    std::string_view word = request.words.front();
+    if (const std::optional<int> port = take_port_prefix(word)) {
+        request.port = *port;
+        request.target = ax25_aton(word);
         return;
     }
     const auto node = request.words.size() == 1 ? netrom_hooks.call_of_alias(word) : std::nullopt;
@@ -58,6 +56,16 @@ const l7_methods& choose_layer(const ConnectRequest& request, const l7_methods* 
 }
 
 } // namespace
+
+std::optional<int> take_port_prefix(std::string_view& word)
+{
+    const std::size_t colon = word.find(':');
+    const auto port = colon == std::string_view::npos ? std::nullopt : parse_number(word.substr(0, colon));
+    if (!port || *port < 0 || *port >= port_count)
+        return std::nullopt;
+    word.remove_prefix(colon + 1);
+    return static_cast<int>(*port);
+}
 
 l7_handle* l7_connect(l7_handle* handle, const l7_methods* methods, pcb* owner, const ax25_addr& source,
                       const ax25_addr& own_call, std::span<const std::string_view> words,

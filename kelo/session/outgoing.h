@@ -5,6 +5,9 @@
 
 namespace kelo {
 
+// Removes a prefix such as "3:" from `word` and returns that port. A number that is no port is no prefix.
+std::optional<int> take_port_prefix(std::string_view& word);
+
 // Starts a connection on `handle`, which must be free, or with null on a handle of the pool. Returns the bound handle;
 // null when the source may not connect, no handle is left or the layer refuses.
 //

@@ -72,7 +72,7 @@ void append_output(user_session& session, char c)
         user_sendbuf(session);
 }
 
-void put(User& user, char c)
+void user_sinkc(User& user, char c)
 {
     auto& session = static_cast<user_session&>(user);
     const std::string_view substitute = session.escape ? session.escape(c) : std::string_view();
@@ -106,7 +106,7 @@ bool input_ready(User& user)
 
 } // namespace
 
-constinit const UserIo session_io{put, flush, get, input_ready};
+constinit const UserIo session_io{user_sinkc, flush, get, input_ready};
 
 OwnedBuffer user_recv(l7_handle* handle, user_session* session)
 {

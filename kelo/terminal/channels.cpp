@@ -1,6 +1,5 @@
 #include "terminal/channels.h"
 
-#include "ax25/frame.h"
 #include "ax25/link_table.h"
 #include "ax25/tnc_config.h"
 #include "command/node_config.h"
@@ -43,18 +42,7 @@ bool channel_has_input(term_channel& channel)
 
 bool channel_send(term_channel& channel, std::string_view text)
 {
-    buffer* frame = sgetbuf(typed_text_reserve);
-    if (!frame)
-        return false;
-    frame->address_length = default_data_offset;
-    frame->pid() = pid_text;
-    ByteWriter info(frame->info_area());
-    info.text(text.substr(0, max_info_length));
-    frame->length = static_cast<uint16_t>(info.size());
-    if (l7_send(channel.handle, frame))
-        return true;
-    freebuf(frame);
-    return false;
+    return l7_send_text(channel.handle, text, typed_text_reserve) == TextSent::yes;
 }
 
 void term_idle()

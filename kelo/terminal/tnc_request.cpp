@@ -1,8 +1,8 @@
 #include "terminal/tnc_request.h"
 
-#include "port/port.h"
 #include "runtime/format.h"
 #include "runtime/text.h"
+#include "session/outgoing.h"
 #include "terminal/answers.h"
 
 namespace kelo {
@@ -36,12 +36,7 @@ void tnc_show(int32_t value, std::string_view word)
 
 int tnc_portarg(term_channel& channel, std::string_view& word)
 {
-    const size_t colon = word.find(':');
-    const auto port = colon == std::string_view::npos ? std::nullopt : parse_number(word.substr(0, colon));
-    if (!port || *port < 0 || *port >= port_count)
-        return l7_port(channel.handle);
-    word.remove_prefix(colon + 1);
-    return static_cast<int>(*port);
+    return take_port_prefix(word).value_or(l7_port(channel.handle));
 }
 
 void tnc_callist(calllist& list, std::span<const std::string_view> words, std::string_view file)

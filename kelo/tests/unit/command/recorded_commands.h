@@ -3,6 +3,7 @@
 
 #include "command/external.h"
 #include "command/interpreter.h"
+#include "command/process_commands.h"
 #include "command/script.h"
 #include "tests/support/fake_user.h"
 #include "tests/support/files.h"
@@ -23,6 +24,7 @@ protected:
             {"execute", 4, cmd_execute, "!execute script file"},
             {"param", 2, [](std::string_view rest) { note("param", rest); }, "!various parameters"},
             {"pause", 2, [](std::string_view rest) { note("pause", rest); }, "wait"},
+            {"start", 5, cmd_start, "!start background processes"},
         };
         static constexpr daemon_row programs[] = {
             {"once", hold, false, "one at a time"},

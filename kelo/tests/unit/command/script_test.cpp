@@ -59,6 +59,28 @@ TEST_F(Script, QuotesAStrangersWordsForTheShellOnly)
     EXPECT_EQ(run("sys shell $1", "a|b"), "[shell][a|b]");
 }
 
+TEST_F(Script, AStrangersWordsAreStillQuotedInAScriptThatWasStartedForHim)
+{
+    test::FakeUser user;
+    test::write_file("INNER.MAC", "shell $1");
+    test::write_file("MIDDLE.MAC", "start inner $1");
+    const auto run_to_the_end = [](std::string_view text) {
+        const std::string at_once = run(text, "a|b");
+        test::settle();
+        return at_once + ran();
+    };
+    EXPECT_EQ(run_to_the_end("sys start inner $1"), "[shell][a\\|b]");
+    EXPECT_EQ(run_to_the_end("sys start middle $1"), "[shell][a\\|b]");
+    user.sysop = true;
+    EXPECT_EQ(run_to_the_end("start middle $1"), "[shell][a|b]");
+}
+
+TEST_F(Script, ALongStartedCommandKeepsItsLastWords)
+{
+    const std::string name(80, 'x');
+    EXPECT_EQ(run("start shell cp a b $1 folder", name), "[shell][cp][a][b][" + name + "][folder]");
+}
+
 TEST_F(Script, StopsAScriptThatCallsItself)
 {
     test::MonitorListener log;
