@@ -97,9 +97,12 @@ bool mbx_sysop_challenge()
 
 void mbxcmd_xsys(std::string_view)
 {
-    if (user_session* user = proc_session(); user && !user->sysop_barred)
+    user_session* user = proc_session();
+    if (!user)
+        return;
+    if (!user->sysop_barred)
         user->sysop = earns_sysop_rights(*user);
-    if (user_is_sysop())
+    if (user->sysop)
         netlog("!Sysop accepted");
     else
         netlog("!Sysop rejected");

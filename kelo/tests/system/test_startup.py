@@ -85,6 +85,12 @@ def test_runaway_scripts_end(start_node, build):
     assert logged_texts(node)[-1] == "TERM    :done"
 
 
+def test_commands_that_need_a_session_do_nothing_in_a_script(start_node):
+    lines = ["bbs", "quit", "exit", "c! 0:N0DX", "null", "sysop"]
+    node = start_node(boot=lines, autoexec=[f"start {line}" for line in lines] + ["log done"])
+    assert logged_texts(node)[1:] == ["TERM    :done"]
+
+
 def test_prgexit_saves_nothing(start_node):
     node = start_node(autoexec=["prgexit"], wait=False)
     assert node.wait_for_exit() == 0
