@@ -75,6 +75,13 @@ void add_terms(buffer& packet, const l4_circuit& circuit, Opcode opcode)
     }
 }
 
+// A stranger names his node and circuit as he likes. Were the answers led back into this node, he could have them
+// delivered to a loop, which may carry the operator's session.
+bool would_enter_foreign_loop(const l4_circuit& circuit, Opcode opcode)
+{
+    return !circuit.looped && opcode != Opcode::connect_request && nr_loops_back(circuit.remote_node);
+}
+
 } // namespace
 
 const ax25_addr& l4_circuit::far_node() const
@@ -142,7 +149,8 @@ bool l4_sendpkt(l4_circuit& circuit, Opcode opcode, uint8_t flags, ByteView data
     if (is_information || opcode == Opcode::information_ack)
         circuit.vr_acked = circuit.vr;
     add_terms(*packet, circuit, opcode);
-    nr_localsend(std::move(packet));
+    if (!would_enter_foreign_loop(circuit, opcode))
+        nr_localsend(std::move(packet));
     return true;
 }
 

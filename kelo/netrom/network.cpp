@@ -43,11 +43,11 @@ void poison_route(const ax25_addr& destination, const l2link& connection)
 }
 
 // The terminal's calls are no nodes, but the node's own users reach them over the local loop.
-l2link* next_hop(const buffer& packet, const ax25_addr& destination)
+l2link* next_hop(const ax25_addr& destination, bool from_this_node)
 {
     if (l2link* neighbour = node_neighbour(destination))
         return neighbour;
-    return came_over_local(packet) && terminal_hooks.is_termcall(destination) ? &l2_unproto() : nullptr;
+    return from_this_node && terminal_hooks.is_termcall(destination) ? &l2_unproto() : nullptr;
 }
 
 void forward(OwnedBuffer packet, const nr_header& header, l2link& neighbour, bool may_turn_back)
@@ -72,7 +72,7 @@ void route_packet(OwnedBuffer packet)
     --header.ttl;
     write_header(*packet, header);
 
-    l2link* neighbour = next_hop(*packet, header.destination);
+    l2link* neighbour = next_hop(header.destination, came_over_local(*packet));
     if (neighbour == &l2_unproto())
         l4_input(std::move(packet));
     else if (neighbour)
@@ -126,6 +126,11 @@ void nr_localsend(OwnedBuffer packet)
 {
     if (packet)
         packets.put(std::move(packet));
+}
+
+bool nr_loops_back(const ax25_addr& destination)
+{
+    return next_hop(destination, true) == &l2_unproto();
 }
 
 int nr_sendip(buffer* datagram, const ax25_addr& node)

@@ -18,6 +18,9 @@ bool pid_dispatch(buffer* frame);
 // Routes a packet from `make_packet`. Null is ignored. Never switches processes.
 void nr_localsend(OwnedBuffer packet);
 
+// Whether a packet of this node for `destination` would come straight back to its own layer 4.
+bool nr_loops_back(const ax25_addr& destination);
+
 // Sends the datagram in `info()` of a single buffer to a node, and returns 0. Returns -1, and leaves the buffer with
 // the caller, when the node has no route or the datagram does not fit a packet.
 int nr_sendip(buffer* datagram, const ax25_addr& node);

@@ -300,6 +300,19 @@ TEST_F(Transport, OnlyALoopThatTheTerminalOpenedAndHoldsIsTheOperators)
     EXPECT_NE(answer_on(channel, "loop\r").find("loop 0"), std::string::npos);
 }
 
+TEST_F(Transport, AStrangerCannotHaveHisAnswersLedIntoALoop)
+{
+    node_addlocal(ax25_aton("N0BOX"), 200, "BOX");
+    circuit = static_cast<l4_circuit*>(open("N0NODE").object);
+    settle();
+    const l4_circuit& session = l4_circuits()[circuit->remote.index];
+
+    Packet forged_request = request("N0BAD", 4, session.own);
+    forged_request.header.origin = ax25_aton("N0BOX");
+    peer.send(forged_request);
+    EXPECT_EQ(session.stats.bytes_accepted, 0U) << "the stranger's greeting was typed into the session";
+}
+
 TEST_F(Transport, AUserIsRelayedAndComesBackHoweverTheOnwardConnectionEnds)
 {
     const std::string setup = "Interlink setup...\r";
