@@ -34,6 +34,13 @@ def channel():
 
 
 @pytest.fixture
+def radio():
+    """radio(Wire) or radio(UdpChannel) makes one that lasts as long as the test."""
+    with contextlib.ExitStack() as media:
+        yield lambda kind: media.enter_context(kind())
+
+
+@pytest.fixture
 def start(start_node, channel):
     """start(*boot_lines, **options) runs N0NODE with port 0 on the channel."""
     return lambda *lines, **options: start_node(boot=["my call N0NODE", channel.attach(port=0), *lines], **options)

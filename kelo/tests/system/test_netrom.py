@@ -1,7 +1,5 @@
 """Networks of real nodes that speak NetROM, with their clocks running fast."""
 
-import contextlib
-import random
 import re
 import subprocess
 
@@ -9,20 +7,11 @@ import pytest
 
 from ax25 import Frame, encode_address, write_capture
 from channel import UdpChannel
-from wire import Wire
+from prompt import Operator
+from wire import PATIENT_PORT, Wire, send_megabyte
 
 CLOCK_RATE = 15
 NODES_ENTRY_SIZE = 21
-
-# Quick to repeat a frame, but slow to give up on a node that the machine has kept waiting.
-PORT_SETTINGS = ("acon 1", "baud 38400", "txdelay 0", "persist 255", "retries 255")
-
-
-@pytest.fixture
-def radio():
-    """radio(Wire) or radio(UdpChannel) makes one that lasts as long as the test."""
-    with contextlib.ExitStack() as media:
-        yield lambda kind: media.enter_context(kind())
 
 
 @pytest.fixture
@@ -32,29 +21,10 @@ def start_router(start_node):
         lines = [f"my call N0{letter}", f"my alias NODE{letter}"]
         for port, (wire, end) in enumerate(wires):
             lines += [wire.attach(end, port), f"router bc add {port}:NODES"]
-            lines += [f"port {port} {setting}" for setting in PORT_SETTINGS]
+            lines += [f"port {port} {setting}" for setting in ("acon 1", *PATIENT_PORT)]
         return Operator(start_node(letter, boot=[*lines, *boot], clock_rate=CLOCK_RATE, **options), f"N0{letter}")
 
     return start
-
-
-class Operator:
-    """The operator at the prompt of his own node."""
-
-    def __init__(self, node, call):
-        self.node, self.terminal = node, node.terminal
-        self.terminal.tnc(f"C {call}")
-        self.greeting = self.terminal.expect("=>")
-
-    def command(self, line, until="=>"):
-        self.terminal.drain()
-        self.terminal.send(line + "\r")
-        self.terminal.expect(line)
-        return self.terminal.expect(until)
-
-    def wait_for(self, line, pattern):
-        """Repeats a command until its answer matches."""
-        self.node.wait_until(lambda: re.search(pattern, self.command(line)), f"{pattern!r} from {line!r}")
 
 
 def tshark_fields(capture, selection, *fields):
@@ -72,7 +42,7 @@ def test_a_chain_learns_its_nodes_and_carries_a_user_there_and_back(start_router
     a.wait_for("nodes", r"NODEA:N0A +NODEB:N0B +NODEC:N0C")
     c.wait_for("nodes", "NODEA:N0A")
 
-    assert re.search(r" 0:N0B +2 I ", a.command("links"))
+    assert re.search(r" 0:N0B +2 I .*\s+T = +\d+\.\d\d\. Max +10m ", a.command("links +"))
     a.command("nrr nodec", until="N0A N0B N0C* N0B N0A")
     a.terminal.expect("=>")
     assert "*** connected to N0C" in a.command("c nodec")
@@ -82,6 +52,23 @@ def test_a_chain_learns_its_nodes_and_carries_a_user_there_and_back(start_router
 
     a.command("c! nodec")
     a.command("quit", until="DISCONNECTED fm N0A")
+
+
+def test_a_local_station_is_offered_as_a_node_and_called_for_a_far_user(start_router, radio):
+    wire, access = radio(Wire), radio(UdpChannel)
+    a = start_router("A", [(wire, 0)])
+    b = start_router("B", [(wire, 1)], [access.attach(port=1), "port 1 retries 255", "router local add 1 N0BOX n BOX"])
+    a.wait_for("nodes *", "BOX:N0BOX")
+    b.wait_for("nodes", "NODEA")
+
+    box = access.station("N0BOX")
+    a.command("c box", until="Interlink setup")
+    call = box.accept()
+    call.send_line("the box answers")
+    a.terminal.expect("*** connected to N0BOX")
+    a.terminal.expect("the box answers")
+    call.disconnect()
+    a.terminal.expect("*** reconnected to N0A")
 
 
 def test_routes_go_round_a_cut_link_and_come_back_with_it(start_router, radio):
@@ -120,10 +107,7 @@ def test_a_megabyte_crosses_two_lossy_hops_unchanged(start_router, radio):
     sender.expect("*** connected to AB2CD\n")
 
     first.loss = second.loss = 0.1
-    data = random.Random(1).randbytes(1 << 20)
-    sender.send(data)
-    step = 1 << 14
-    assert b"".join(receiver.read(step) for _ in range(0, len(data), step)) == data
+    send_megabyte(sender, receiver)
 
 
 def test_tshark_reads_broadcasts_and_transport_packets_as_they_are_meant(start_router, radio, tmp_path):
@@ -188,6 +172,15 @@ def test_a_user_reaches_the_operators_terminal(start_node, channel):
     user.expect("*** connected to TERM\n")
     user.send_line("hello")
     node.terminal.expect("hello")
+
+
+def test_a_user_who_calls_out_on_his_own_port_is_warned(start_node, channel):
+    start_node(boot=["my call N0A", channel.attach(port=2)], files={"LOOP.TXT": "Call him directly.\n"})
+    channel.station("AB2CD")
+    user = channel.station("AB1CD").connect("N0A")
+    user.expect("=>")
+    user.send_line("c 2:AB2CD")
+    user.expect("link setup (2)...\nCall him directly.\n*** connected to AB2CD\n")
 
 
 def test_a_connect_through_the_node_is_answered_as_its_target_answers(start_node, channel):

@@ -11,6 +11,17 @@ import threading
 
 from channel import TICK, free_udp_port
 
+# Quick to repeat a frame, but slow to give up on a node that the machine has kept waiting.
+PATIENT_PORT = ("baud 38400", "txdelay 0", "persist 255", "retries 255")
+
+
+def send_megabyte(sender, receiver):
+    """Checks that a megabyte sent on one connection comes out of the other unchanged."""
+    data = random.Random(1).randbytes(1 << 20)
+    sender.send(data)
+    step = 1 << 14
+    assert b"".join(receiver.read(step) for _ in range(0, len(data), step)) == data
+
 
 class Wire:
     """`loss` is the share of frames that are lost, so 1 cuts the wire. `frames[end]` is what that end has sent."""
