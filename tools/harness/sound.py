@@ -18,10 +18,7 @@ class SoundServer(Processes):
         # A socket's path must be short, which a test's own folder need not be.
         self.home = Path(tempfile.mkdtemp(prefix="pulse"))
         socket = self.home / "socket"
-        # Wine under qemu has no room left for a client's usual memory pool of 64 MB.
-        client_settings = self.home / "client.conf"
-        client_settings.write_text("enable-shm = no\nshm-size-bytes = 1048576\n")
-        self.variables = {"PULSE_SERVER": f"unix:{socket}", "PULSE_CLIENTCONFIG": str(client_settings)}
+        self.variables = {"PULSE_SERVER": f"unix:{socket}"}
         self.start("pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm", "--use-pid-file=no",
                    "-L", f"module-native-protocol-unix socket={socket} auth-anonymous=1",
                    env={"PATH": os.environ["PATH"], "HOME": self.home, "XDG_RUNTIME_DIR": self.home})

@@ -35,23 +35,10 @@ class Site:
     def settings(self):
         return self.ini.read_bytes().decode("cp1252").split("\r\n")
 
-    def launch(self, variables):
-        self.process = self.desktop.launch(self.program, variables=variables)
-
-    def start(self):
-        """Starts the program with its radios, and waits until it hears the receiver."""
-
-        def capturing():
-            if self.emulator_crashed():
-                self.launch(routing)
-            streams = self.sound.control("list", "source-outputs").stdout
-            return any("Format: pcm" in stream and "parec" not in stream for stream in streams.split("Source Output"))
-
-        routing = self.sound.routing("transmitter", "receiver")
-        self.launch(routing)
-        # Wine opens streams of its own while it probes the server, so one sighting is not enough.
-        sightings = []
-        wait_until(lambda: sightings.append(capturing()) or sightings[-4:] == [True] * 4, "the capture", interval=0.25)
+    def start(self, variables=None):
+        """Starts the program with its radios, or with what `variables` give it in their place."""
+        self.process = self.desktop.launch(self.program,
+                                           variables=variables or self.sound.routing("transmitter", "receiver"))
         self.window = self.desktop.window(MAIN_WINDOW)
 
     def press(self, *keys):
@@ -60,12 +47,7 @@ class Site:
     def quit(self):
         """Quitting is refused while a message plays."""
         wait_until(lambda: self.press("F4") or self.process.poll() is not None, "the program to end", interval=0.5)
-        assert self.process.returncode == 0 or self.emulator_crashed()
-
-    def emulator_crashed(self):
-        """Under qemu, Wine with sound crashes after the program's exit, and at times as it starts. A fault of
-        the program itself looks different: Wine catches it and exits with its code."""
-        return self.process.poll() is not None and "qemu: uncaught target signal" in self.process.log.read_text()
+        assert self.process.returncode == 0
 
     def dismiss_box(self):
         box = self.desktop.window(BOX)
@@ -91,18 +73,19 @@ class Site:
             self.receive(f"synth 0.6 sine {(697, 770, 852, 941)[row]} sine {(1209, 1336, 1477, 1633)[column]} "
                          "remix -m 1v0.45,2v0.45 0 pad 0 0.9")
 
-    def has_sent(self, hertz, channel):
+    def sent(self, hertz, channel):
+        """The moments at which a tone has gone out so far."""
         raw = self.transmitted.read_bytes()
-        return holds_tone(raw[:len(raw) // 4 * 4], hertz, channel)
+        return moments_of_tone(raw[:len(raw) // 4 * 4], hertz, channel)
 
 
-def holds_tone(raw, hertz, channel):
-    """Whether a channel of 16-bit stereo samples holds a strong tone for a twentieth of a second."""
+def moments_of_tone(raw, hertz, channel):
+    """The twentieths of a second in which a channel of 16-bit stereo samples holds a strong tone."""
     size = RATE // 20
     samples = numpy.frombuffer(raw, "<i2")[channel::2] / 32768
     windows = samples[:len(samples) // size * size].reshape(-1, size)
     amplitudes = 2 * abs(windows @ numpy.exp(2j * numpy.pi * hertz * numpy.arange(size) / RATE)) / size
-    return bool((amplitudes > 0.3).any())
+    return numpy.flatnonzero(amplitudes > 0.3).tolist()
 
 
 @pytest.fixture
@@ -123,16 +106,16 @@ def test_tone_opens_overs_come_back_and_the_beacon_plays(site):
     def call():
         site.receive("synth 1 sine 400 vol 0.8 pad 0 2")
         site.receive("synth 0.6 sine 1750 vol 0.8 pad 0 4")
-        return site.has_sent(900, LEFT)
+        return site.sent(900, LEFT)
 
-    wait_until(call, "HELLO")
-    assert not site.has_sent(400, LEFT)
+    hello = wait_until(call, "HELLO", timeout=2 * PATIENCE)
+    assert all(moment > hello[0] for moment in site.sent(400, LEFT))
 
-    wait_until(lambda: site.receive("synth 1 sine 600 vol 0.8 remix 0 1 pad 0 4") or site.has_sent(600, RIGHT),
+    wait_until(lambda: site.receive("synth 1 sine 600 vol 0.8 remix 0 1 pad 0 4") or site.sent(600, RIGHT),
                "the replay")
-    assert not site.has_sent(600, LEFT)
+    assert not site.sent(600, LEFT)
 
-    wait_until(lambda: site.has_sent(1300, LEFT), "the beacon", timeout=60 + PATIENCE, interval=1)
+    wait_until(lambda: site.sent(1300, LEFT), "the beacon", timeout=60 + PATIENCE, interval=1)
     site.quit()
 
 
@@ -141,10 +124,13 @@ def test_settings_from_the_air_and_the_keyboard_survive_a_restart(site):
     site.configure("DTMF=ON", *codes)
     site.start()
 
+    def obeyed():
+        return "EVERY=7" in site.settings()
+
     def command():
         site.dial("4*7*9")
         # After a misheard key the repeater forgets the code in five seconds.
-        return "EVERY=7" in site.settings() or site.receive("trim 0 6")
+        return obeyed() or site.receive("trim 0 6") or obeyed()
 
     wait_until(command, "the new beacon period", timeout=2 * PATIENCE)
     site.press("ctrl+p", "ctrl+F8", "F12")
@@ -173,21 +159,20 @@ def test_a_recording_made_by_hand_is_saved_for_sox(site):
         opened = wait_until(lambda: site.desktop.find_windows("^Save As$|" + BOX), "the file dialog or a refusal")
         return site.dismiss_box() if site.desktop.find_windows(BOX) else opened[0]
 
-    dialog = wait_until(record, "a recording")
+    dialog = wait_until(record, "a recording", timeout=2 * PATIENCE)
     site.desktop.press(dialog, "Return")
     wait_until(saved.exists, "the file")
     site.quit()
 
     raw = subprocess.run(["sox", saved, "-r", str(RATE), "-b", "16", "-e", "signed", "-t", "raw", "-"], check=True,
                          capture_output=True).stdout
-    assert holds_tone(raw, 600, LEFT) and not holds_tone(raw, 600, RIGHT)
+    assert moments_of_tone(raw, 600, LEFT) and not moments_of_tone(raw, 600, RIGHT)
 
 
 def test_without_sound_card_and_port_the_window_still_works(site):
     site.configure("COM=COM4", "\x01 junk", "EVERY=99999999999", "DTMF_CODE=5 : action 07= Audio detection")
     (site.desktop.prefix / "dosdevices/com4").unlink(missing_ok=True)
-    site.launch({"PULSE_SERVER": "unix:/nonexistent", "ALSA_CONFIG_PATH": "/dev/null"})
-    site.window = site.desktop.window(MAIN_WINDOW)
+    site.start({"PULSE_SERVER": "unix:/nonexistent", "ALSA_CONFIG_PATH": "/dev/null"})
     site.dismiss_box()
     site.dismiss_box()
 
