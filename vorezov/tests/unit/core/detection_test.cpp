@@ -86,13 +86,14 @@ std::vector<Hearing> hear_in_noise(Signal signal, const Settings& settings)
                     settings);
 }
 
-// At the default 12 dB a vowel's harmonics now and then pass for a tone or a key; the README recommends this ratio.
+// At the default 12 dB a vowel's harmonics pass for a tone or a key several times a minute.
+// These are the ratios that the README recommends.
 Settings proof_against_speech()
 {
     Settings settings;
     settings.dtmf = true;
-    settings.tone_ratio.set(15);
-    settings.dtmf_ratio.set(15);
+    settings.tone_ratio.set(21);
+    settings.dtmf_ratio.set(18);
     return settings;
 }
 
@@ -111,23 +112,25 @@ TEST(Detection, FindsTonesAndKeysInNoise)
     }
 }
 
-TEST(Detection, SpeechIsNeitherToneNorKeyAt15Decibels)
+TEST(Detection, SpeechIsNeitherToneNorKeyAtTheRecommendedRatios)
 {
-    const char* const overs[] = {
-        "-v en 'Calling any station on the hilltop repeater. This is golf four alpha bravo charlie, mobile, "
-        "listening.'",
-        "-v en-us+f3 'Good evening everyone. Your signal is five and nine here, with a little noise. Back to you.'",
-        "-v fr 'Appel général sur le relais. Ici foxtrot six kilo, en portable, je repasse à votre écoute.'",
-    };
-    for (const char* over : overs) {
-        ASSERT_EQ(std::system(("espeak-ng -w speech.wav " + std::string(over)).c_str()), 0);
+    std::ofstream("over.txt")
+        << "Calling any station on the hilltop repeater. This is golf four alpha bravo charlie, mobile, listening. "
+           "Good evening everyone. Your signal is five and nine here, with a little noise on the peaks. I am running "
+           "ten watts into a vertical aerial on the roof of the car, and I am about twenty miles north of the site, "
+           "heading for home. The weather has been wet and windy all day, so the work on the new mast will have to "
+           "wait until Saturday. If anybody can lend a hand, and perhaps a longer ladder, we meet at the club house "
+           "at half past nine. Before I forget, the battery was changed last week, and the beacon now runs every ten "
+           "minutes. I shall be going through the valley shortly and may lose you there. Back to you, over.";
+    for (const std::string speaker : {"en", "en-us+f3", "fr", "de+f2"}) {
+        ASSERT_EQ(std::system(("espeak-ng -f over.txt -w speech.wav -v " + speaker).c_str()), 0);
         int spoken = 0;
-        for (const Hearing& block : hear_sox("speech.wav", "sinc 300-3000 norm -1", proof_against_speech())) {
+        for (const Hearing& block : hear_sox("speech.wav", "remix 1 0 sinc 300-3000 norm -1", proof_against_speech())) {
             spoken += block.active != no_channel;
-            EXPECT_EQ(block.with_tone, no_channel) << over;
-            EXPECT_EQ(block.digit, std::nullopt) << over;
+            EXPECT_EQ(block.with_tone, no_channel) << speaker;
+            EXPECT_EQ(block.digit, std::nullopt) << speaker;
         }
-        EXPECT_GT(spoken, 10);
+        EXPECT_GT(spoken, 50) << speaker;
     }
 }
 
