@@ -155,7 +155,7 @@ void Repeater::PlayMessageIfFree(MessageId id)
     currentMask = no_channel;
 }
 
-void Repeater::set_loop(int number, bool loop)
+void Repeater::CheckBoxLoopMessageClick(int number, bool loop)
 {
     settings_.message(personal_message(number)).loop = loop;
     if (number != state_.playingMessage)

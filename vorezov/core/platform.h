@@ -62,7 +62,7 @@ public:
 
     virtual Milliseconds now() = 0;
     // Returns after `delay`; no event is handled meanwhile.
-    virtual void wait(Milliseconds delay) = 0;
+    virtual void WaitRxDelay(Milliseconds delay) = 0;
 };
 
 enum class Box { information, warning, error };

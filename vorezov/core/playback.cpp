@@ -101,7 +101,7 @@ void Repeater::key_for_playback()
     if (!transmitters_.connected())
         return;
     ButtonTXONClick(currentMask);
-    platform_.clock.wait(Milliseconds(settings_.txDelayMs));
+    platform_.clock.WaitRxDelay(Milliseconds(settings_.txDelayMs));
 }
 
 bool Repeater::start_output()

@@ -80,7 +80,7 @@ void Repeater::DtmfExecuteAction(Command command)
         return;
     case Action::tone_off:
     case Action::tone_on:
-        return set_tone(action == Action::tone_on);
+        return CheckBoxToneClick(action == Action::tone_on);
     case Action::beacon_off:
     case Action::beacon_on:
         return enable_message(MessageId::beacon, action == Action::beacon_on);

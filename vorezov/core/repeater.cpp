@@ -189,7 +189,7 @@ void Repeater::set_counter(Counter Settings::* counter, int value)
         TimerWaitOutTimer();
 }
 
-void Repeater::set_tone(bool required)
+void Repeater::CheckBoxToneClick(bool required)
 {
     if (std::exchange(settings_.tone, required) == required || !settings_.automatic)
         return;
@@ -231,7 +231,7 @@ void Repeater::ButtonTXOFFClick()
     if (!transmitters_.txKeyed())
         return;
     transmitters_.unkey();
-    platform_.clock.wait(Milliseconds(settings_.rxDelayMs));
+    platform_.clock.WaitRxDelay(Milliseconds(settings_.rxDelayMs));
 }
 
 void Repeater::show_unless_locked_out(Status status)

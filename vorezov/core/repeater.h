@@ -102,11 +102,11 @@ public:
     // Sets a counter, within its range, and the timer that it governs.
     void set_counter(Counter Settings::* counter, int value);
     // Requires the opening tone or not; in automatic mode that closes or opens the repeater.
-    void set_tone(bool required);
+    void CheckBoxToneClick(bool required);
     // Switches a message with a role on or off.
     void enable_message(MessageId id, bool enabled);
     // Whether personal message `number` is repeated.
-    void set_loop(int number, bool loop);
+    void CheckBoxLoopMessageClick(int number, bool loop);
 
     // Settings that have no setter above may be changed here.
     Settings& settings() { return settings_; }

@@ -30,7 +30,7 @@ Milliseconds SteadyClock::now()
     return std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
-void SteadyClock::wait(Milliseconds delay)
+void SteadyClock::WaitRxDelay(Milliseconds delay)
 {
     // Sleep may return up to a tick early.
     const Milliseconds end = now() + delay;
@@ -154,8 +154,7 @@ void TForm1::AboutClick()
         "VOREZOV V1.5.2a\n\nCe logiciel libre fait d'un PC, de sa carte son et de son port série un répéteur audio "
         "simplex ou duplex.",
         "VOREZOV V1.5.2a\n\nThis free software runs an audio simplex or duplex repeater on a PC with a sound card and "
-        "a "
-        "serial port."};
+        "a serial port."};
     boxes_.show(Box::information, about.in(ui_.settings.language));
 }
 

@@ -12,7 +12,7 @@ namespace vorezov {
 class SteadyClock final : public Clock {
 public:
     Milliseconds now() override;
-    void wait(Milliseconds delay) override;
+    void WaitRxDelay(Milliseconds delay) override;
 };
 
 class TForm1 {

@@ -98,7 +98,7 @@ void add_PanelMessageX(const Bindings& ui)
     });
     ui.controls.check_box(
         {left, 30, 100, row_height}, {"Boucle", "Loop"}, [=] { return message().loop; },
-        [=, &ui](bool on) { ui.repeater.set_loop(number(), on); });
+        [=, &ui](bool on) { ui.repeater.CheckBoxLoopMessageClick(number(), on); });
     add_number(ui, 140, 30, 140, {"Période d'écoute (sec)", "Listening Period (sec)"},
                {.text = [=] { return std::to_string(message().period); },
                 .on_step = [=](int direction) { message().period.set(message().period + direction); }});
@@ -118,7 +118,7 @@ void add_PanelTone(const Bindings& ui)
     ui.controls.check_box(
         {left, 30, full_width, row_height},
         {"Cliquez pour activer la tonalité d'ouverture", "Click to activate the Tone detection"},
-        [&] { return ui.settings.tone; }, [&](bool on) { ui.repeater.set_tone(on); });
+        [&] { return ui.settings.tone; }, [&](bool on) { ui.repeater.CheckBoxToneClick(on); });
     Control& EditToneFrequency = add_number(
         ui, left, 64, width, {"Fréquence tonalité (50-2500 Hz)", "Tone Frequency (50-2500 Hz)"},
         {.text = [&] { return ui.panels.tone_text(); },

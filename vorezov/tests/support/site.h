@@ -73,7 +73,7 @@ private:
     ChannelMask squelch() override { return squelch_lines; }
 
     Milliseconds now() override { return now_; }
-    void wait(Milliseconds delay) override { now_ += delay; }
+    void WaitRxDelay(Milliseconds delay) override { now_ += delay; }
 
     void beep() override { ++beeps; }
     void show(Box, const std::string& text) override { boxes.push_back(text); }

@@ -82,10 +82,10 @@ void operate(Site& site, std::mt19937& random)
     const std::function<void()> always[] = {
         [&] { repeater.set_mode(static_cast<Mode>(random() % 6)); },
         [&] { repeater.set_port(random() % 8 == 0 ? 3 : 1); },
-        [&] { repeater.set_tone(random() % 2); },
+        [&] { repeater.CheckBoxToneClick(random() % 2); },
         [&] { repeater.enable_message(static_cast<MessageId>(random() % 5), random() % 2); },
         [&] { repeater.set_counter(&Settings::lock_out_minutes, random() % 2); },
-        [&] { repeater.set_loop(1, random() % 2); },
+        [&] { repeater.CheckBoxLoopMessageClick(1, random() % 2); },
         [&] { repeater.send_message(MessageId::personal_1); },
         [&] { repeater.test_message(static_cast<MessageId>(random() % 7)); },
     };
@@ -147,7 +147,7 @@ void expect_recovery(Site& site)
 {
     site.failing.clear();
     site.repeater.enable_message(MessageId::beacon, false);
-    site.repeater.set_loop(1, false);
+    site.repeater.CheckBoxLoopMessageClick(1, false);
     site.pause(100);
     ASSERT_TRUE(site.capturing);
     ASSERT_FALSE(site.state.over_in_progress);
@@ -182,7 +182,7 @@ TEST_P(RandomEvents, LeaveNothingKeyedAndTheRepeaterListening)
             site.settings.codes.bind({"0123456789ABCD"[i]}, actions[i] + std::string("="));
         for (int id = 0; id < 5; ++id)
             site.repeater.enable_message(static_cast<MessageId>(id), random() % 2);
-        site.repeater.set_tone(random() % 2);
+        site.repeater.CheckBoxToneClick(random() % 2);
         site.repeater.set_counter(&Settings::lock_out_minutes, random() % 2);
 
         for (int event = 0, events = 10 + random() % 70; event < events; ++event) {

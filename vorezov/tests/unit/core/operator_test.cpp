@@ -62,7 +62,7 @@ TEST(Operator, LoopRepeatsAMessageAndPostponesTheBeacon)
     site.repeater.send_message(MessageId::personal_1);
     EXPECT_EQ(site.repeater.status_text(), "Playing Wave file MSG1");
     site.pause(40);
-    site.repeater.set_loop(1, false);
+    site.repeater.CheckBoxLoopMessageClick(1, false);
     site.pause(45);
     EXPECT_EQ(site.log(), "40.0 both, 40.3 one, 41.3 off, 71.4 both, 71.7 one, 72.7 off, "
                           "120.0 both, 120.3 beacon, 121.3 off");
