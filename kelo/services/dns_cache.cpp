@@ -141,10 +141,10 @@ void dnscmd_list(std::string_view arguments)
     user_printf("\n%4d entries %ln bytes\n\n", entries.size(), bytes);
 }
 
-constexpr auto subcommands = std::to_array<subcmd_row>({
-    {"add", dnscmd_add, "add name entry"},
-    {"list", dnscmd_list, "list name entries"},
-});
+// An added entry decides for good where every client is sent, so it is not for users and visitors of /cgi-bin/.
+constexpr subcmd_row list_row{"list", dnscmd_list, "list name entries"};
+constexpr auto user_subcommands = std::to_array<subcmd_row>({list_row});
+constexpr auto sysop_subcommands = std::to_array<subcmd_row>({{"add", dnscmd_add, "add name entry"}, list_row});
 
 } // namespace
 
@@ -179,7 +179,10 @@ void dns_cache_expire()
 
 void cmd_dns(std::string_view arguments)
 {
-    subcmd_exec(subcommands, arguments);
+    if (user_is_sysop())
+        subcmd_exec(sysop_subcommands, arguments);
+    else
+        subcmd_exec(user_subcommands, arguments);
 }
 
 } // namespace kelo

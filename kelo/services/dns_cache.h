@@ -25,7 +25,7 @@ dns_cache_entry* dns_cache_find(const DnsHead& query);
 // Drops the entries whose time is over. It must run at least every 24 days, or the clock's wrap revives them.
 void dns_cache_expire();
 
-// `dns add <name> <address>` and `dns list [+]`.
+// `dns list [+]`, and for the sysop `dns add <name> <address>`.
 void cmd_dns(std::string_view arguments);
 
 } // namespace kelo

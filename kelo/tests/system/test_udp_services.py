@@ -62,8 +62,10 @@ def test_dig_is_answered_from_upstream_and_from_the_cache(site, dnsmasq, build):
     dnsmasq.move_peer("127.0.0.8")
     assert dig("peer.example") == ["127.0.0.7"]
 
-    with site.log_in() as user:
-        user.command("dns add peer.example 44.1.2.3")
+    with site.log_in() as user, site.log_in_sysop() as sysop:
+        assert "Command 'add' not be found." in user.command("dns add peer.example 44.6.6.6")
+        assert dig("peer.example") == ["127.0.0.7"]
+        sysop.command("dns add peer.example 44.1.2.3")
         assert dig("peer.example") == ["44.1.2.3"]
         assert re.findall(r"Q: 1 1 (\S+)", user.command("dns list")) == ["peer.example", "alias.example"]
 
