@@ -54,6 +54,11 @@ constexpr auto keys = std::to_array<std::string_view>({
 });
 // clang-format on
 
+Verb ftp_cmd_index(std::string_view word)
+{
+    return Verb{command_index(keys, word)};
+}
+
 void ftp_reply(const Reply& reply)
 {
     user_printf("%d %s\n", reply.code, reply.text);
@@ -79,7 +84,7 @@ public:
             ftp_reply(syntax_error);
             return true;
         }
-        const Verb verb{command_index(keys, nexttok(line))};
+        const Verb verb = ftp_cmd_index(nexttok(line));
         const std::string_view argument = skipwhite(line);
         if (state_ == State::needs_password)
             take_password(verb, trim(argument));
@@ -212,10 +217,10 @@ private:
     {
         if (file_status(path) && !open_regular(path, FileMode::update))
             return refused;
-        FileReplacement upload(path, mbx_tmpname());
-        if (!upload.file())
+        const auto upload = begin_upload(path);
+        if (!upload)
             return refused;
-        return transfer([&](DataConnection& data) { return data.receive(upload.file()) && upload.commit(); });
+        return transfer([&](DataConnection& data) { return data.receive(upload->file()) && upload->commit(); });
     }
 
     user_session& user_;

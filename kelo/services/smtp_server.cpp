@@ -27,6 +27,11 @@ enum class Verb { unknown = -1, data, ehlo, helo, help, mail, noop, quit, rcpt, 
 constexpr auto keys =
     std::to_array<std::string_view>({"DATA", "EHLO", "HELO", "HELP", "MAIL", "NOOP", "QUIT", "RCPT", "RSET"});
 
+Verb smtp_cmd_index(std::string_view word)
+{
+    return Verb{command_index(keys, word)};
+}
+
 struct Command {
     Verb verb;
     std::string word;
@@ -70,7 +75,7 @@ public:
             return std::nullopt;
         std::string_view rest = first->text;
         const std::string_view word = nexttok(rest);
-        return Command{Verb{command_index(keys, word)}, std::string(word), std::string(trim(rest))};
+        return Command{smtp_cmd_index(word), std::string(word), std::string(trim(rest))};
     }
 
 private:
