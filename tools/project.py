@@ -127,8 +127,9 @@ class Project:
         work = fuzzer.parent / "runs" / name
         (work / "corpus").mkdir(parents=True, exist_ok=True)
         with tempfile.TemporaryDirectory() as folder, open(work / "log", "w") as log:
-            is_clean = run(fuzzer, f"-max_total_time={self.seconds}", "-timeout=30", f"-artifact_prefix={work}/",
-                           work / "corpus", ROOT / program / "tests/fuzz/corpus" / name,
+            # Leaks are looked for once, at the end. A search after an input reads all of the node's stacks.
+            is_clean = run(fuzzer, f"-max_total_time={self.seconds}", "-timeout=30", "-detect_leaks=0",
+                           f"-artifact_prefix={work}/", work / "corpus", ROOT / program / "tests/fuzz/corpus" / name,
                            cwd=folder, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log)
         last_line = (work / "log").read_text(errors="replace").splitlines()[-1]
         print(f"{fuzzer.name}: {last_line if is_clean else f'FAILED, see {work}'}")

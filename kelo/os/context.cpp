@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 // The sanitizers' interface. Each of these is null unless they are linked in.
 extern "C" {
@@ -61,10 +62,18 @@ void enter()
     std::abort();
 }
 
-bool is_resident(std::byte* page)
+// The bytes below the lowest page that is in memory. The first process's stack is mapped only as far as it has grown,
+// and a range with a hole cannot be asked about, so the search skips pages until the rest is whole.
+std::size_t untouched_size(const Stack& stack)
 {
-    unsigned char state = 0;
-    return mincore(page, page_size(), &state) == 0 && (state & 1) != 0;
+    std::vector<unsigned char> states(stack.size / page_size());
+    std::size_t page = 0;
+    while (page < states.size() &&
+           mincore(stack.base + page * page_size(), stack.size - page * page_size(), &states[page]) != 0)
+        ++page;
+    while (page < states.size() && (states[page] & 1) == 0)
+        ++page;
+    return page * page_size();
 }
 
 } // namespace
@@ -99,9 +108,7 @@ void stack_clear(const Stack& stack)
 // Fresh pages hold zeros, so no fill pattern is needed, and pages that were never touched stay untouched.
 [[gnu::no_sanitize_address]] std::size_t stack_unused(const Stack& stack)
 {
-    std::size_t unused = 0;
-    while (unused < stack.size && !is_resident(stack.base + unused))
-        unused += page_size();
+    std::size_t unused = untouched_size(stack);
     while (unused < stack.size && stack.base[unused] == std::byte{})
         ++unused;
     return unused;

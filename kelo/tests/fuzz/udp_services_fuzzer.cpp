@@ -1,5 +1,5 @@
-// Datagrams, each behind a byte that chooses the port and one with half its length, for the servers and for clients
-// that wait for an answer. In the end every program is over, and every socket, stack and buffer is back.
+// Datagrams for the server, or the waiting client, that the first byte chooses. Each is behind a byte that chooses the
+// port and one with half its length. In the end the program is over, and every socket, stack and buffer is back.
 
 #include "ip/settings.h"
 #include "ip/tcp/udp.h"
@@ -22,9 +22,24 @@ namespace {
 constexpr int max_rounds = 20;
 constexpr uint32_t round_ms = 121'000;
 
-pcb* run(int32_t (*program)(Arguments), std::string_view line)
+struct Program {
+    int32_t (*entry)(Arguments);
+    std::string_view line;
+};
+
+constexpr auto programs = std::to_array<Program>({
+    {named, "named 44.0.0.1"},
+    {sntpd, "sntpd"},
+    {syslogd, "syslogd"},
+    {dnsreq, "dnsreq a"},
+    {ntpdate, "ntpdate 44.0.0.1"},
+    {tftp, "tftp 44.0.0.1 get download"},
+    {tftp, "tftp 44.0.0.1 put upload"},
+});
+
+pcb* run(const Program& program)
 {
-    pcb* process = test::spawn("PROGRAM", [=] { program(argwords(line, 9)); });
+    pcb* process = test::spawn("PROGRAM", [&program] { program.entry(argwords(program.line, 9)); });
     test::settle();
     return process;
 }
@@ -42,20 +57,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const size_t stacks = stack_avail();
-    const std::array servers{run(named, "named 44.0.0.1"), run(sntpd, "sntpd"), run(syslogd, "syslogd")};
-    run(dnsreq, "dnsreq a");
-    run(ntpdate, "ntpdate 44.0.0.1");
-    run(tftp, "tftp 44.0.0.1 get download");
-    run(tftp, "tftp 44.0.0.1 put upload");
-
-    for (ByteReader input({data, size}); !input.empty();) {
+    ByteReader input({data, size});
+    pcb* const process = run(programs[input.u8() % programs.size()]);
+    while (!input.empty() && !udp_sockets().empty()) {
         const uint8_t choice = input.u8();
         const size_t length = 2 * input.u8() + choice / 128;
         const uint16_t port = udp_sockets()[choice % 64 % udp_sockets().size()]->port;
         test::send_udp({test::host_ip, uint16_t(choice & 64 ? 123 : 53)}, port,
                        text_of(input.bytes(std::min(length, input.remaining()))));
     }
-    std::ranges::for_each(servers, proc_stop);
+    proc_stop(process);
     for (int round = 0; !udp_sockets().empty() || stack_avail() < stacks || buf_avail() < buf_total(); ++round) {
         if (round == max_rounds)
             std::abort();
