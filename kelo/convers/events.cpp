@@ -64,6 +64,11 @@ std::string user_line(CvsUser who, UnixTime time, int from, int to, std::string_
     return host_line("USER %s %s %ld %d %d %s", who.name, who.host, time, from, to, text);
 }
 
+void send_mode(const cvs_conn* origin, int channel, unsigned flags)
+{
+    cvs_tohosts(origin, host_line("MODE %d -sptiml+%s", channel, mode_letters(flags)));
+}
+
 } // namespace
 
 void send_user(const cvs_conn* origin, CvsUser who, int from, int to, std::string_view text, UnixTime time)
@@ -179,7 +184,7 @@ void change_modes(const cvs_conn& origin, int channel, std::string_view modes)
     if (flags == record->flags)
         return;
     record->flags = flags;
-    cvs_tohosts(&origin, host_line("MODE %d -sptiml+%s", channel, mode_letters(flags)));
+    send_mode(&origin, channel, flags);
 }
 
 } // namespace kelo

@@ -79,7 +79,7 @@ void take_user(cvs_permlink& link, CvsScanner fields)
     const UnixTime given_time = fields.number();
     const int from = fields.number();
     const int to = fields.number();
-    const std::string_view text = fields.text().substr(0, cvs_max_text);
+    const std::string_view text = fields.text();
     if (!is_host_name(host) || breaks_loop(link, host))
         return;
     if (!is_channel_field(from) || !is_channel_field(to) || (from == no_channel && to == no_channel))
@@ -89,7 +89,7 @@ void take_user(cvs_permlink& link, CvsScanner fields)
         return;
 
     if (is_personal_text(text))
-        user->personal = text;
+        user->personal = text.substr(0, cvs_max_text);
     else if (from == to)
         user->personal.clear();
     const UnixTime time = given_time == 0 ? cvs_now : given_time;

@@ -1,11 +1,10 @@
 #include "convers/personal_file.h"
 
 #include "convers/state.h"
-#include "os/error.h"
 #include "os/file.h"
 #include "runtime/text.h"
 
-#include <cerrno>
+#include <utility>
 
 namespace kelo {
 namespace {
@@ -60,51 +59,41 @@ bool same_key(const Record& a, const Record& b)
     return std::equal(a.begin(), a.begin() + key_size, b.begin());
 }
 
-// False at the end of the file, and for a last record that is cut short.
-bool read_record(File& file, Record& record)
+// Moves to the record that has the key of `wanted` and returns it. When there is none, the file is left behind its last
+// whole record.
+std::optional<Record> seek_record(File& file, const Record& wanted)
 {
-    return file.read(record) == record.size();
-}
-
-// Puts `record` in the place of the one with its key, or at the end.
-void store(const Record& record)
-{
-    File old(file_name, FileMode::read);
-    if (!old && os_errno() != ENOENT)
-        return;
-    FileReplacement replacement(file_name);
-    bool placed = false;
-    for (Record stored; read_record(old, stored);) {
-        const bool is_replaced = !placed && same_key(stored, record);
-        replacement.file().write(is_replaced ? record : stored);
-        placed |= is_replaced;
+    Record stored;
+    for (std::uint32_t position = 0;; position += stored.size()) {
+        const bool is_whole = file.read(stored) == stored.size();
+        if (!is_whole || same_key(stored, wanted))
+            return file.seek(position) && is_whole ? std::optional(stored) : std::nullopt;
     }
-    if (!placed)
-        replacement.file().write(record);
-    replacement.commit();
 }
 
 } // namespace
 
+// Any user can ask for this as often as he likes, so it writes one record in place and does not wait for the disk.
 void prs_store(const cvs_conn& user)
 {
-    store(record_of(user));
+    const Record record = record_of(user);
+    File file(file_name, FileMode::update);
+    if (file)
+        seek_record(file, record);
+    else
+        file = File(file_name, FileMode::create);
+    file.write(record);
 }
 
 void prs_load(cvs_conn& user)
 {
-    const Record wanted = record_of(user);
-    File file(file_name, FileMode::read);
-    for (Record stored; read_record(file, stored);) {
-        if (!same_key(stored, wanted))
-            continue;
-        take_over(stored, user);
-        if (stored[stamp_offset] != current_stamp()) {
-            stored[stamp_offset] = current_stamp();
-            store(stored);
-        }
+    File file(file_name, FileMode::update);
+    std::optional<Record> stored = seek_record(file, record_of(user));
+    if (!stored)
         return;
-    }
+    take_over(*stored, user);
+    if (std::exchange((*stored)[stamp_offset], current_stamp()) != current_stamp())
+        file.write(*stored);
 }
 
 } // namespace kelo

@@ -6,6 +6,7 @@
 #include "convers/destination.h"
 #include "convers/output.h"
 #include "convers/permlink.h"
+#include "convers/scanner.h"
 #include "session/user_table.h"
 #include "tests/support/convers_server.h"
 #include "tests/support/test_clock.h"
@@ -56,7 +57,7 @@ void check_host_lines(test::Chatter& host)
 void check_tables(bool hosts_have_spoken)
 {
     for (const cvs_conn& conn : cvs_conns) {
-        require(conn.name.size() <= 9 && (!conn.via || conn.via->is_host()));
+        require(conn.name.size() <= cvs_max_name && (!conn.via || conn.via->is_host()));
         require(!conn.is_user() || conn.is_on(conn.channel));
         require(hosts_have_spoken || !conn.sysop || conn.name == "op");
         for (const cvs_chanref& place : conn.joined)
@@ -89,6 +90,12 @@ void play(std::string_view input)
 }
 
 } // namespace
+
+// The check for use after return maps megabytes of stand-in stack for each new process, and every run starts five.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_stack_use_after_return=0";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

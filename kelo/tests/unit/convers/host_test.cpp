@@ -56,7 +56,9 @@ TEST_F(ConversHost, LocalUsersHearOfRemoteOnes)
          });
     EXPECT_TRUE(has(ann.ask("/who n"), "longer  west   west       5 Jan  1 (AWAY)\r"));
     EXPECT_TRUE(has(ann.ask("/who a"), " out (since Aug 28)\r"));
-    play(west, ann, {{"^USER longerthannine west 8 5 -1 gone", "", "~longertha@west left channel 5 (gone).\r"}});
+    const std::string why(300, 'z');
+    play(west, ann,
+         {{"^USER longerthannine west 8 5 -1 " + why, "", "~longertha@west left channel 5 (" + why + ").\r"}});
     EXPECT_TRUE(has(ann.ask("/join"), "There are 1 users."));
 }
 
