@@ -10,7 +10,7 @@ from channel import UdpChannel
 from harness import report
 from harness.processes import Processes
 from node import Node
-from session_bench import enter, processor_ms
+from session_bench import enter
 
 FEW, MANY = 50, 200
 BURSTS = 40
@@ -30,14 +30,14 @@ def fill_channel(channel, users, count):
 
 def microseconds_per_delivery(node, users):
     speaker, *readers = users
-    used = processor_ms(node)
+    used = node.processor_ms
     for burst in range(BURSTS):
         lines = [f"message {number} of burst {burst}\n" for number in range(BURST_LENGTH)]
         speaker.send("".join(lines))
         expected = "".join(f"<s0x>: {line}" for line in lines)
         for reader in readers:
             assert reader.expect(lines[-1]) == expected
-    return (processor_ms(node) - used) * 1000 / (BURSTS * BURST_LENGTH * len(readers))
+    return (node.processor_ms - used) * 1000 / (BURSTS * BURST_LENGTH * len(readers))
 
 
 def main():
