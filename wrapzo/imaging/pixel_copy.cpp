@@ -66,12 +66,17 @@ struct Ramps {
     std::int64_t width;
 };
 
-// Whether converting a pixel gives back the same whole bytes.
+// Whether converting a pixel gives back the same bits.
 bool is_verbatim(BVPIXELTYPE dst, BVPIXELTYPE src)
 {
     if (dst != src)
         return has_four_bytes(dst) && has_four_bytes(src);
-    return src == BV_PIXEL_GREY8 || src == BV_PIXEL_GREY16 || (src >= BV_PIXEL_RGB565 && src <= BV_PIXEL_RGBA64);
+    return src <= BV_PIXEL_GREY16 || (src >= BV_PIXEL_RGB565 && src <= BV_PIXEL_RGBA64);
+}
+
+bool fills_whole_bytes(const Surface& surface, const Interval& columns)
+{
+    return surface.bit_at(columns.low) == 0 && surface.bit_at(columns.high) == 0;
 }
 
 void floats_to_bytes(BYTE* to, const BYTE* from, std::int64_t count)
@@ -83,7 +88,7 @@ void floats_to_bytes(BYTE* to, const BYTE* from, std::int64_t count)
 void copy_unscaled(const Surface& dst, const Surface& src, const BoxPair& boxes, Converter& converter)
 {
     const auto& [to, from] = boxes;
-    if (is_verbatim(dst.type, src.type)) {
+    if (is_verbatim(dst.type, src.type) && fills_whole_bytes(dst, to.x) && fills_whole_bytes(src, from.x)) {
         copy_rows(dst.at(to.x.low, to.y.high - 1), dst.stride, src.at(from.x.low, from.y.high - 1), src.stride,
                   to.x.size() * dst.bits / 8, to.y.size());
         return;

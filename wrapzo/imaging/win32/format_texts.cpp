@@ -1,5 +1,5 @@
+#include "kernel/format.h"
 #include "wrapzo/dib.h"
-#include "wrapzo/format.h"
 #include "wrapzo/numbers.h"
 
 namespace {
@@ -34,7 +34,8 @@ HRESULT WINAPI BvVideo_GetFormatText(DWORD compression, char* out, int out_chars
 
 HRESULT WINAPI BvVideo_GetAttribsText(const BITMAPINFOHEADER* header, char* out, DWORD)
 {
-    BvPrintF(out, "%dx%dx%d", header->biWidth, header->biHeight, header->biBitCount);
+    constexpr std::size_t longest = sizeof "-2147483648x-2147483648x65535";
+    wrapzo::format_text({out, longest}, "%dx%dx%d", header->biWidth, header->biHeight, header->biBitCount);
     return S_OK;
 }
 

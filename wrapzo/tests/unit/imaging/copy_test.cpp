@@ -39,6 +39,19 @@ TEST(Copy, EveryTypeConvertsToEveryOtherAsSinglePixelsDo)
     }
 }
 
+TEST(Copy, PixelsSmallerThanAByteLandRightAtAnyAlignment)
+{
+    const Image source(BV_PIXEL_GREY4, Rows{{17, 34, 51, 68, 85, 102}});
+    for (const auto& [to_x, from_x, width] : {std::array{2, 0, 4}, {2, 0, 3}, {1, 0, 4}, {0, 1, 4}, {1, 1, 3}}) {
+        Image target(BV_PIXEL_GREY4, 6, 1);
+        const RECT to{to_x, 0, to_x + width, 1}, from{from_x, 0, from_x + width, 1};
+        target.copy_from(source, 0, &to, &from);
+        std::vector<int> expected(6);
+        std::copy_n(source.levels()[0].begin() + from_x, width, expected.begin() + to_x);
+        EXPECT_EQ(target.levels()[0], expected) << width << " from " << from_x << " to " << to_x;
+    }
+}
+
 TEST(Copy, FloatsBecomeBytesDirectly)
 {
     Image floats(32, 1, 1), bytes(29, 1, 1);

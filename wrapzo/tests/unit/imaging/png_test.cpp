@@ -32,6 +32,15 @@ TEST(Png, LoadingSaysWhatIsWrong)
     EXPECT_EQ(load(nullptr), E_INVALIDARG);
 }
 
+TEST(Png, APictureOfFourGigabytesIsRefused)
+{
+    constexpr char start[] = "\x89PNG\r\n\x1A\n"
+                             "\0\0\0\x0DIHDR\0\1\0\0\0\0\x40\0\x08\6\0\0\0\xE4\x25\x45\x04" // 65536 x 16384, RGBA
+                             "\0\0\0\1IDAT";
+    std::ofstream("huge.png", std::ios::binary).write(start, sizeof start);
+    EXPECT_EQ(load("huge.png"), E_INVALIDARG);
+}
+
 TEST(Png, SavingSaysWhatIsWrong)
 {
     const Image image(27, 1, 1);
