@@ -61,6 +61,7 @@ int main()
 {
     measure_copy(BV_PIXEL_GREY4, "4-bit grey");
     measure_copy(BV_PIXEL_GREY8, "8-bit grey");
+    measure_copy(BV_PIXEL_RGB555, "15-bit colour");
     measure_copy(BV_PIXEL_RGB24, "24-bit colour");
     measure_copy(BV_PIXEL_RGBA32, "32-bit colour");
     measure_copy(BV_PIXEL_RGBA64, "64-bit colour");

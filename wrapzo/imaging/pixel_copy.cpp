@@ -85,6 +85,22 @@ void floats_to_bytes(BYTE* to, const BYTE* from, std::int64_t count)
         to[i] = channel_of<BYTE>(load<float>(from + i * sizeof(float)));
 }
 
+// Converting a 5-5-5 pixel to its own type only clears its spare bit, which can be done to many at once.
+void copy_555_run(Converter& converter, std::int64_t count)
+{
+    using Group [[gnu::vector_size(16)]] = WORD;
+    constexpr WORD colour_bits = 0x7FFF;
+    constexpr int group_pixels = sizeof(Group) / sizeof(WORD);
+
+    BYTE* to = converter.record.pDst;
+    const BYTE* from = converter.record.pSrc;
+    for (; count >= group_pixels; count -= group_pixels, to += sizeof(Group), from += sizeof(Group))
+        store(to, load<Group>(from) & colour_bits);
+    converter.record.pDst = to;
+    converter.record.pSrc = from;
+    converter.convert_run(count);
+}
+
 void copy_unscaled(const Surface& dst, const Surface& src, const BoxPair& boxes, Converter& converter)
 {
     const auto& [to, from] = boxes;
@@ -98,6 +114,8 @@ void copy_unscaled(const Surface& dst, const Surface& src, const BoxPair& boxes,
         converter.seek_destination(to.x.low, to.y.low + row);
         if (src.type == BV_PIXEL_RGBA_FLOAT && has_four_bytes(dst.type))
             floats_to_bytes(converter.record.pDst, converter.record.pSrc, to.x.size() * channel_count);
+        else if (src.type == BV_PIXEL_RGB555 && dst.type == src.type)
+            copy_555_run(converter, to.x.size());
         else
             converter.convert_run(to.x.size());
     }

@@ -52,6 +52,18 @@ TEST(Copy, PixelsSmallerThanAByteLandRightAtAnyAlignment)
     }
 }
 
+TEST(Copy, TheSpareBitOf555PixelsIsCleared)
+{
+    Image source(BV_PIXEL_RGB555, 18, 1), target(BV_PIXEL_RGB555, 18, 1);
+    std::vector<BYTE> expected;
+    for (BYTE& byte : source.bytes()) {
+        byte = 0xFF - expected.size();
+        expected.push_back(expected.size() % 2 ? byte & 0x7F : byte);
+    }
+    target.copy_from(source, 0);
+    EXPECT_THAT(target.bytes(), testing::ElementsAreArray(expected));
+}
+
 TEST(Copy, FloatsBecomeBytesDirectly)
 {
     Image floats(32, 1, 1), bytes(29, 1, 1);
