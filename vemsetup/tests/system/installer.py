@@ -1,7 +1,6 @@
 """Runs the installer on a throw-away desktop and works its pages as a user would."""
 
 import json
-import signal
 import subprocess
 from types import SimpleNamespace
 
@@ -50,8 +49,6 @@ class Installer:
         self.process = None
         self.probe = desktop.launch(built("windows", "vemsetup/vemsetup_probe.exe"), stdin=subprocess.PIPE,
                                     stdout=subprocess.PIPE, encoding="cp1252")
-        # The probe prepares the desktop, and must have done so before the installer starts.
-        self.windows()
 
     def _ask(self, *fields):
         print(*fields, sep="\n", file=self.probe.stdin, flush=True)
@@ -124,8 +121,7 @@ class Installer:
         self.press(self.reach_locations(), "Begin Installing Files --->")
 
     def wait_for_exit(self, code=0):
-        # Wine's server kills a program that has exited but takes over a second to go, as it may on a busy machine.
-        assert self.process.wait(PATIENCE) in (code, -signal.SIGKILL), self.process.log.read_text()
+        assert self.process.wait(PATIENCE) == code, self.process.log.read_text()
 
     def log(self, folder=None):
         """The lines of the install log, unscrambled."""

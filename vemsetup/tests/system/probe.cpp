@@ -95,10 +95,6 @@ bool write_value()
 
 int main()
 {
-    // Wine's desktop can outlive the X window with which it confines the pointer. A program that covers the screen
-    // would then die of an X error as its window closes.
-    RemovePropA(GetDesktopWindow(), "__wine_x11_clip_window");
-
     for (std::string request = next_field(); std::cin; request = next_field()) {
         if (request == "list")
             print_windows(GetTopWindow(nullptr), true);

@@ -4,8 +4,6 @@ import os
 import re
 from datetime import datetime, timezone
 
-import pytest
-
 import pack
 from harness import built, wait_until
 from installer import AGREEMENT, FINISH, INSTALLED, LOCATIONS, WELCOME, Installer, demo_entries, small_entries
@@ -73,19 +71,15 @@ CLASSES = {
 }
 
 
-@pytest.fixture
-def installer(desktop):
-    return Installer(desktop)
-
-
 def plant_newer_files(installer, *names):
-    installer.folder.mkdir(exist_ok=True)
     for name in names:
+        (installer.folder / name).parent.mkdir(parents=True, exist_ok=True)
         (installer.folder / name).write_text("newer")
         os.utime(installer.folder / name, (FILE_TIME + 3600,) * 2)
 
 
-def test_the_default_buttons_install_everything(installer):
+def test_the_default_buttons_install_everything(desktop):
+    installer = Installer(desktop)  # on a Windows that has never seen the product
     drive = installer.desktop.drive_c
     for key, text in ((".wav", "Other"), (".mp3", ""), (".vtm", "Other"),
                       (r"VemMedia\shell\Play with VemJuke DJ\command", "old")):
@@ -128,15 +122,9 @@ def test_the_default_buttons_install_everything(installer):
 
 
 def test_a_second_run_asks_about_newer_files(installer):
-    installer.start()
-    installer.begin()
-    installer.wait_for(INSTALLED)
-    installer.close(installer.main_window())
-    installer.wait_for_exit()
-
     names = ["VEMDJ.EXE", "VEMPLAY.EXE", "VEMSTUD.EXE", "Docs/Agreement.txt"]
-    for answers, is_kept in ((["No, Keep", "Yes, Replace", "Keep all"], [True, False, True, True]),
-                             (["Replace all"], [False] * 4)):
+    for answers, is_kept in ((["Replace all"], [False] * 4),
+                             (["No, Keep", "Yes, Replace", "Keep all"], [True, False, True, True])):
         plant_newer_files(installer, *names)
         installer.start()
         installer.begin()
@@ -157,9 +145,10 @@ def test_a_second_run_asks_about_newer_files(installer):
         for name, kept in zip(names, is_kept):
             path = installer.desktop.windows_path(installer.folder / name)
             assert (f'FNF="{path}"' if kept else f'WF="{path}","o"') in log
-        assert r'WF="C:\VemLabs\Media\Samples\Chime.vem","r"' in log
-        assert rf'WV="{WINDOWS_KEY}\Uninstall\VemDJ Demo\DisplayName","o"' in log
-        assert not [line for line in log if line.endswith('"c"')]
+
+    assert r'WF="C:\VemLabs\Media\Samples\Chime.vem","r"' in log
+    assert rf'WV="{WINDOWS_KEY}\Uninstall\VemDJ Demo\DisplayName","o"' in log
+    assert not [line for line in log if line.endswith('"c"')]
 
 
 def test_abort_stops_after_the_file_in_hand(installer):
@@ -254,5 +243,7 @@ def test_the_folders_can_be_chosen(installer):
 
     installer.press(page, "Begin Installing Files --->")
     installer.wait_for(INSTALLED)
+    installer.close(installer.main_window())
+    installer.wait_for_exit()
     log = installer.log(installer.desktop.drive_c / "Music")
     assert {r'WF="C:\Music\VEMDJ.EXE","c"', rf'WL="{PROGRAMS}\Audio\VemDJ.lnk","f"'} <= set(log)

@@ -6,20 +6,13 @@ from dataclasses import replace
 import pytest
 
 import pack
-from installer import AGREEMENT, LOCATIONS, WELCOME, Installer, small_entries
+from installer import AGREEMENT, LOCATIONS, WELCOME, small_entries
 
 
-@pytest.fixture(scope="module")
-def shared_installer(module_desktop):
-    return Installer(module_desktop)
-
-
-@pytest.fixture
-def installer(shared_installer):
-    shared_installer.pretend("winxp")
-    yield shared_installer
-    shared_installer.desktop.stop(shared_installer.process)
-    assert not shared_installer.folder.exists()
+@pytest.fixture(autouse=True)
+def nothing_is_installed(installer):
+    yield
+    assert not installer.folder.exists()
 
 
 def payload(without=None, *added):

@@ -8,7 +8,7 @@ import pytest
 import media
 import pack
 from harness import PATIENCE, built, wait_until
-from installer import WELCOME, Installer, small_entries
+from installer import WELCOME, small_entries
 from mpeg_audio import RATE, encode, stereo_samples
 
 ENCODER_DELAY = 1105
@@ -49,12 +49,13 @@ def speaker(sound, tmp_path):
     return Loudspeaker(sound, tmp_path)
 
 
-def test_the_player_fades_repeats_and_protects(speaker, desktop, tmp_path):
+def test_the_player_fades_repeats_and_protects(speaker, shared_installer, tmp_path):
     length, fade_in, fade_out = 14000, 4000, 6000
     (tmp_path / "sounds.vem").write_bytes(media.container(
         [tone(1000, length, fade_in=fade_in, fade_out=fade_out), tone(3000, 4410), tone(5000, 4410)]))
-    player = desktop.launch(built("windows", "vemsetup/vemsetup_play.exe"), "sounds.vem", cwd=tmp_path,
-                            variables=speaker.variables, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    player = shared_installer.desktop.launch(built("windows", "vemsetup/vemsetup_play.exe"), "sounds.vem",
+                                             cwd=tmp_path, variables=speaker.variables, stdin=subprocess.PIPE,
+                                             stdout=subprocess.PIPE, text=True)
 
     def play(stream, repeats, only_when_idle=0, protect=0):
         print(stream, repeats, only_when_idle, protect, file=player.stdin, flush=True)
@@ -76,15 +77,14 @@ def test_the_player_fades_repeats_and_protects(speaker, desktop, tmp_path):
     assert not play(1, 1)
     speaker.wait_for(5000)
     player.stdin.close()
-    player.wait(PATIENCE)
+    assert player.wait(PATIENCE) == 0
 
 
-def test_each_moment_of_the_setup_has_its_sound(speaker, desktop):
+def test_each_moment_of_the_setup_has_its_sound(speaker, installer):
     intro, installed, slide, arrival = 1000, 3000, 5000, 7000
     sounds = [pack.Entry(1, "VemSetupIntro2.vem", media.container([tone(intro, 9000)])),
               pack.Entry(1, "VemSetupDJFX.vem", media.container([tone(installed, 9000), tone(slide, 441),
                                                                  tone(arrival, 9000)]))]
-    installer = Installer(desktop)
     installer.start(pack.container([*small_entries().values(), *sounds]), variables=speaker.variables)
     installer.wait_for(WELCOME)
     speaker.wait_for(intro)
