@@ -16,6 +16,7 @@ ECHO_PORT = 7
 MEGABYTE = 1 << 20
 FAR = "44.0.1.2"
 PID_COMPRESSED = 0x06
+TCP_THIN_LINEAR_TIMEOUTS = 16
 
 # BOOTPARA.CFG of the smallest node, which has 200 buffers.
 SMALL_SIZES = struct.pack("<9H", 18, 200, 16, 200, 30, 20, 20, 4, 50)
@@ -44,6 +45,9 @@ def test_the_kernel_is_answered(start_node, bridge, program):
 def test_a_megabyte_crosses_in_each_direction(start_node, bridge, loss):
     bridge.start_node(start_node, servers=["tcpecho"], build="echo", clock_rate=30)
     connection = bridge.connect(ECHO_PORT)
+    # The kernel's own choice of pace and back-off may answer a few losses in a row with pauses of many seconds.
+    connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_CONGESTION, b"reno")
+    connection.setsockopt(socket.IPPROTO_TCP, TCP_THIN_LINEAR_TIMEOUTS, 1)
     dice = random.Random(1)
     bridge.lose = lambda *_: dice.random() < loss
 
