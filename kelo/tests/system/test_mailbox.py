@@ -108,7 +108,8 @@ def test_no_confirmed_mail_is_lost_when_the_node_is_killed(start_node):
         with UdpChannel() as channel:
             node = start_node(boot=[f"my call {NODE}", channel.attach(port=0)], build="optimised")
             link, _ = enter_box(channel, "N0AAA")
-            titles = readable_titles(link)
+            # Each kill may leave one more of the second user's mails, which all have one title.
+            titles = [title for title in readable_titles(link) if title != "gone"]
             assert confirmed <= set(titles) and len(titles) == len(set(titles))
 
             # A second user's mails come and go on the same board, so that it is compacted all the time.
