@@ -1,6 +1,7 @@
 """The lint: source format, the order in which folders may include each other, and clang-tidy."""
 
 import json
+import math
 import re
 import subprocess
 from concurrent.futures import ThreadPoolExecutor
@@ -57,22 +58,30 @@ def reformat(programs, with_tools):
 
 
 def shipped_sources(programs, presets):
-    """Maps each C++ file of the programs, tests and benchmarks aside, to the first preset that compiles it."""
+    """Maps each C++ file of the programs, tests and benchmarks aside, to the first object that is compiled from it."""
     found = {}
     for preset in (preset for preset in ("asan", "windows") if preset in presets):
         for entry in json.loads((BUILD / preset / "compile_commands.json").read_text()):
             path = Path(entry["file"])
             program = next((program for program in programs if path.is_relative_to(ROOT / program)), None)
             if program and path.suffix == ".cpp" and layer_of(program, path.relative_to(ROOT / program)):
-                found.setdefault(path, preset)
+                found.setdefault(path, (preset, BUILD / preset / re.search(r" -o (\S+)", entry["command"])[1]))
     return found
 
 
-def clang_tidy(path, preset):
+def clang_tidy(path, compiled):
+    """Passes over a file that was found clean since it was last compiled."""
+    preset, object_file = compiled
+    stamp = object_file.with_suffix(".tidy")
+    changed = max(file.stat().st_mtime if file.exists() else math.inf for file in (object_file, ROOT / ".clang-tidy"))
+    if stamp.exists() and stamp.stat().st_mtime > changed:
+        return True
     result = subprocess.run(["clang-tidy-19", "--quiet", "-p", BUILD / preset, "--extra-arg=-w", path],
                             capture_output=True, text=True, errors="replace")
     if result.returncode:
         print(result.stdout or result.stderr)
+    else:
+        stamp.touch()
     return result.returncode == 0
 
 
