@@ -25,8 +25,11 @@ def _environment(prefix):
 
 def _run_quietly(environment, *command):
     # Wine's services inherit the output and keep it open, so it must not be a pipe.
-    subprocess.run(command, env=environment, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, check=True)
+    result = subprocess.run(command, env=environment, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    # Wine's server kills a program that has exited but takes over a second to go, as it may on a busy machine.
+    if result.returncode != -signal.SIGKILL:
+        result.check_returncode()
 
 
 def _template():
