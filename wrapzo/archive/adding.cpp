@@ -88,7 +88,7 @@ Survey survey_of(const AddRequest& request)
 HRESULT refuse_path(const ArchiveState& state, const std::string& path, const char* context)
 {
     std::optional<NamePattern> pattern;
-    const HRESULT result = parse_pattern(state, file_name_of(path), pattern);
+    const HRESULT result = CheckForWildcards(state, file_name_of(path), pattern);
     return FAILED(result) ? result : state.reporter.fail(fault::no_match, context);
 }
 
@@ -103,7 +103,7 @@ HRESULT check_space_for_survey(const ArchiveState& state, const Survey& survey)
     return check_space_for_file(state.folder(), survey.totals().bytes + old_entries);
 }
 
-HRESULT write_folder(ArchiveState& state, ArchiveEntry& entry)
+HRESULT AddDirectory(ArchiveState& state, CentralDirectoryRecord& entry)
 {
     entry.attributes |= platform::folder_attribute;
     entry.time = platform::now();
@@ -112,7 +112,7 @@ HRESULT write_folder(ArchiveState& state, ArchiveEntry& entry)
     return S_OK;
 }
 
-HRESULT write_file(ArchiveState& state, ArchiveEntry& entry, const std::string& path, unsigned long flags)
+HRESULT AddFile(ArchiveState& state, CentralDirectoryRecord& entry, const std::string& path, unsigned long flags)
 {
     constexpr const char* context = "AddFile";
     const File file(path, Access::read_while_written);
@@ -157,12 +157,12 @@ HRESULT add_item(ArchiveState& state, const AddRequest& request, const FoundItem
         if (FAILED(answer) || answer == Reporter::skip)
             return FAILED(answer) ? answer : S_OK;
     }
-    ArchiveEntry entry{.compression = request.compression,
-                       .level = request.level,
-                       .attributes = platform::attributes(item.path).value_or(0),
-                       .offset = state.output->offset()};
+    CentralDirectoryRecord entry{{.compression = request.compression,
+                                  .level = request.level,
+                                  .attributes = platform::attributes(item.path).value_or(0)},
+                                 state.output->offset()};
     entry.set_name(name);
-    const HRESULT result = is_file ? write_file(state, entry, item.path, request.flags) : write_folder(state, entry);
+    const HRESULT result = is_file ? AddFile(state, entry, item.path, request.flags) : AddDirectory(state, entry);
     if (SUCCEEDED(result))
         state.added.push_back(std::move(entry));
     return result;
@@ -180,29 +180,30 @@ HRESULT add_items(ArchiveState& state, const AddRequest& request, const Survey& 
     return result;
 }
 
-HRESULT carry_over(ArchiveState& state, const ArchiveEntry& old)
+HRESULT carry_over(ArchiveState& state, const CentralDirectoryRecord& old)
 {
-    ArchiveEntry& entry = state.added.emplace_back(old);
+    CentralDirectoryRecord& entry = state.added.emplace_back(old);
     entry.offset = state.output->offset();
     entry.second_text.clear();
     entry.third_text.clear();
     if (!state.output->append(encode_local_header(entry)))
         return state.reporter.fail(fault::cannot_write, "AddCentralDirectory");
-    return state.output->copy(state.source.file, state.source.end.base + old.data_offset(), old.stored_size,
-                              state.reporter);
+    return state.output->BlockCopy(state.source.file, state.source.end.base + old.data_offset(), old.stored_size,
+                                   state.reporter);
 }
 
 HRESULT carry_over_old_entries(ArchiveState& state)
 {
     std::unordered_set<NameKey> new_names;
-    for (const ArchiveEntry& entry : state.added)
+    for (const CentralDirectoryRecord& entry : state.added)
         new_names.insert(key_of(entry.name));
     EntrySelection kept = state.source.all();
-    std::erase_if(kept, [&](const ArchiveEntry* entry) { return new_names.contains(key_of(entry->name)); });
+    std::erase_if(kept, [&](const CentralDirectoryRecord* entry) { return new_names.contains(key_of(entry->name)); });
 
-    state.reporter.announce("Entries", total_of(kept, &ArchiveEntry::stored_size));
+    state.reporter.announce("Entries", total_of(kept, &LocalEntryHeader::stored_size));
     state.reporter.notify(BV_NOTIFY_PHASE);
-    const HRESULT result = for_each_entry(kept, [&](const ArchiveEntry& entry) { return carry_over(state, entry); });
+    const HRESULT result =
+        for_each_entry(kept, [&](const CentralDirectoryRecord& entry) { return carry_over(state, entry); });
     state.reporter.notify(BV_NOTIFY_FINISHED);
     return result;
 }
@@ -243,7 +244,7 @@ HRESULT complete_append(ArchiveState& state)
         return S_OK;
     HRESULT result = state.source.entries.empty() ? S_OK : carry_over_old_entries(state);
     if (SUCCEEDED(result))
-        result = state.output->finish_archive(state.added, state.source.end, state.reporter);
+        result = state.output->AddCentralDirectory(state.added, state.source.end, state.reporter);
     state.is_output_complete = SUCCEEDED(result);
     return result;
 }

@@ -29,13 +29,13 @@ auto run(ArchiveState* state, Operation operation) -> decltype(operation(*state)
     }
 }
 
-const ArchiveEntry* entry_at(const ArchiveState* state, int index)
+const CentralDirectoryRecord* entry_at(const ArchiveState* state, int index)
 {
     return state ? state->source.at(index) : nullptr;
 }
 
 template <typename Field, typename Out>
-int get_field(const ArchiveEntry* entry, Field ArchiveEntry::* field, Out& out)
+int get_field(const CentralDirectoryRecord* entry, Field LocalEntryHeader::* field, Out& out)
 {
     if (entry)
         out = std::bit_cast<Out>(entry->*field);
@@ -43,7 +43,7 @@ int get_field(const ArchiveEntry* entry, Field ArchiveEntry::* field, Out& out)
 }
 
 template <typename Field, typename Out>
-HRESULT get_field_by_name(ArchiveState* state, const char* name, Field ArchiveEntry::* field, Out& out)
+HRESULT get_field_by_name(ArchiveState* state, const char* name, Field LocalEntryHeader::* field, Out& out)
 {
     out = {};
     return run(state, [&](const ArchiveState& open) {
@@ -184,69 +184,69 @@ int WINAPI CArchive2::IsEntryInArchive(const char* name)
 
 int WINAPI CArchive2::GetEntryName(int index, char* out, unsigned out_chars)
 {
-    const ArchiveEntry* const entry = entry_at(state_, index);
+    const CentralDirectoryRecord* const entry = entry_at(state_, index);
     copy_out(out, out_chars, entry ? std::string_view(entry->name).substr(0, longest_path) : "");
     return entry != nullptr;
 }
 
 int WINAPI CArchive2::GetEntryUncompressedSize(int index, long long& size)
 {
-    return get_field(entry_at(state_, index), &ArchiveEntry::size, size);
+    return get_field(entry_at(state_, index), &LocalEntryHeader::size, size);
 }
 
 int WINAPI CArchive2::GetEntryCompressedSize(int index, long long& size)
 {
-    return get_field(entry_at(state_, index), &ArchiveEntry::stored_size, size);
+    return get_field(entry_at(state_, index), &LocalEntryHeader::stored_size, size);
 }
 
 int WINAPI CArchive2::GetEntryCompressionType(int index, int& compression)
 {
-    return get_field(entry_at(state_, index), &ArchiveEntry::compression, compression);
+    return get_field(entry_at(state_, index), &LocalEntryHeader::compression, compression);
 }
 
 int WINAPI CArchive2::GetEntryCRC32(int index, int& crc)
 {
-    return get_field(entry_at(state_, index), &ArchiveEntry::stored_crc, crc);
+    return get_field(entry_at(state_, index), &LocalEntryHeader::stored_crc, crc);
 }
 
 int WINAPI CArchive2::GetEntryFileAttributes(int index, int& attributes)
 {
-    return get_field(entry_at(state_, index), &ArchiveEntry::attributes, attributes);
+    return get_field(entry_at(state_, index), &LocalEntryHeader::attributes, attributes);
 }
 
 int WINAPI CArchive2::GetEntryFileTime(int index, FILETIME& time)
 {
-    return get_field(entry_at(state_, index), &ArchiveEntry::time, time);
+    return get_field(entry_at(state_, index), &LocalEntryHeader::time, time);
 }
 
 HRESULT WINAPI CArchive2::GetEntryUncompressedSize(const char* name, long long& size)
 {
-    return get_field_by_name(state_, name, &ArchiveEntry::size, size);
+    return get_field_by_name(state_, name, &LocalEntryHeader::size, size);
 }
 
 HRESULT WINAPI CArchive2::GetEntryCompressedSize(const char* name, long long& size)
 {
-    return get_field_by_name(state_, name, &ArchiveEntry::stored_size, size);
+    return get_field_by_name(state_, name, &LocalEntryHeader::stored_size, size);
 }
 
 HRESULT WINAPI CArchive2::GetEntryCompressionType(const char* name, int& compression)
 {
-    return get_field_by_name(state_, name, &ArchiveEntry::compression, compression);
+    return get_field_by_name(state_, name, &LocalEntryHeader::compression, compression);
 }
 
 HRESULT WINAPI CArchive2::GetEntryCRC32(const char* name, int& crc)
 {
-    return get_field_by_name(state_, name, &ArchiveEntry::stored_crc, crc);
+    return get_field_by_name(state_, name, &LocalEntryHeader::stored_crc, crc);
 }
 
 HRESULT WINAPI CArchive2::GetEntryFileAttributes(const char* name, int& attributes)
 {
-    return get_field_by_name(state_, name, &ArchiveEntry::attributes, attributes);
+    return get_field_by_name(state_, name, &LocalEntryHeader::attributes, attributes);
 }
 
 HRESULT WINAPI CArchive2::GetEntryFileTime(const char* name, FILETIME& time)
 {
-    return get_field_by_name(state_, name, &ArchiveEntry::time, time);
+    return get_field_by_name(state_, name, &LocalEntryHeader::time, time);
 }
 
 HRESULT WINAPI CArchive2::GetSizeExtractAll(long long& size)

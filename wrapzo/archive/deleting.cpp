@@ -8,17 +8,17 @@ namespace {
 std::uint64_t size_without(const ArchiveState& state, const EntrySelection& entries)
 {
     std::uint64_t size = state.size();
-    for (const ArchiveEntry* entry : entries) {
+    for (const CentralDirectoryRecord* entry : entries) {
         if (!entry->is_folder())
             size -= std::min(size, add_sizes(entry->stored_size, directory_record_bytes));
     }
     return size;
 }
 
-HRESULT copy_unmarked(ArchiveState& state, std::vector<ArchiveEntry>& kept)
+HRESULT copy_unmarked(ArchiveState& state, std::vector<CentralDirectoryRecord>& kept)
 {
     const ArchiveSource& source = state.source;
-    for (int index = 0; const ArchiveEntry* const entry = source.at(index); ++index) {
+    for (int index = 0; const CentralDirectoryRecord* const entry = source.at(index); ++index) {
         if (is_marked(state, index)) {
             state.reporter.notify(BV_NOTIFY_DELETED, entry->name);
             continue;
@@ -29,8 +29,9 @@ HRESULT copy_unmarked(ArchiveState& state, std::vector<ArchiveEntry>& kept)
             state.reporter.notify(BV_NOTIFY_PHASE);
         }
         kept.emplace_back(*entry).offset = state.output->offset();
-        const HRESULT result = state.output->copy(source.file, add_sizes(source.end.base, entry->offset),
-                                                  add_sizes(entry->header_size(), entry->stored_size), state.reporter);
+        const HRESULT result =
+            state.output->BlockCopy(source.file, add_sizes(source.end.base, entry->offset),
+                                    add_sizes(entry->header_size(), entry->stored_size), state.reporter);
         if (FAILED(result))
             return result;
     }
@@ -44,14 +45,14 @@ HRESULT mark_for_deletion(ArchiveState& state, const std::string& pattern, unsig
     if (state.mode != ArchiveMode::remove)
         return E_FAIL;
     std::optional<NamePattern> parsed;
-    if (const HRESULT result = parse_pattern(state, pattern, parsed); FAILED(result))
+    if (const HRESULT result = CheckForWildcards(state, pattern, parsed); FAILED(result))
         return result;
     const EntrySelection entries = state.source.matching(*parsed);
     if (check_space(state.folder(), size_without(state, entries)) != S_OK)
         return state.reporter.fail(fault::no_space, "DeleteEntryFromArchive");
     state.delete_flags = flags;
     state.delete_marks.resize(state.source.entries.size());
-    for (const ArchiveEntry* entry : entries)
+    for (const CentralDirectoryRecord* entry : entries)
         state.delete_marks[entry - state.source.entries.data()] = true;
     return S_OK;
 }
@@ -66,14 +67,14 @@ bool has_marks(const ArchiveState& state)
     return std::ranges::count(state.delete_marks, true) > 0;
 }
 
-HRESULT complete_deletion(ArchiveState& state)
+HRESULT SubmitDeleteList(ArchiveState& state)
 {
     if (!has_marks(state))
         return S_OK;
-    std::vector<ArchiveEntry> kept;
+    std::vector<CentralDirectoryRecord> kept;
     HRESULT result = copy_unmarked(state, kept);
     if (SUCCEEDED(result))
-        result = state.output->finish_archive(kept, state.source.end, state.reporter);
+        result = state.output->AddCentralDirectory(kept, state.source.end, state.reporter);
     state.reporter.notify(static_cast<std::uint32_t>(result));
     state.is_output_complete = SUCCEEDED(result);
     return result;

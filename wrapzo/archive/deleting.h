@@ -12,6 +12,6 @@ bool is_marked(const ArchiveState& state, int index);
 bool has_marks(const ArchiveState& state);
 
 // If anything is marked, fills the work file with the other entries.
-HRESULT complete_deletion(ArchiveState& state);
+HRESULT SubmitDeleteList(ArchiveState& state);
 
 } // namespace wrapzo

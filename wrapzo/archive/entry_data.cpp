@@ -81,8 +81,8 @@ HRESULT read_content(const platform::File& file, std::uint64_t size, Tally& cont
     return result;
 }
 
-HRESULT pack_stored(const ArchiveEntry& entry, const platform::File& file, OutputFile& out, Transfer& transfer,
-                    const Reporter& reporter)
+HRESULT NoCompressFile(const CentralDirectoryRecord& entry, const platform::File& file, OutputFile& out,
+                       Transfer& transfer, const Reporter& reporter)
 {
     constexpr const char* context = "NoCompressFile";
     const HRESULT result = read_content(file, entry.size, transfer.content, reporter, context, [&](BlockView block) {
@@ -92,8 +92,8 @@ HRESULT pack_stored(const ArchiveEntry& entry, const platform::File& file, Outpu
     return result;
 }
 
-HRESULT pack_deflated(const ArchiveEntry& entry, const platform::File& file, OutputFile& out, Transfer& transfer,
-                      const Reporter& reporter)
+HRESULT CompressZipFile(const CentralDirectoryRecord& entry, const platform::File& file, OutputFile& out,
+                        Transfer& transfer, const Reporter& reporter)
 {
     constexpr const char* context = "CompressZipFile";
     ZlibStream<deflateEnd> zlib;
@@ -114,8 +114,8 @@ HRESULT pack_deflated(const ArchiveEntry& entry, const platform::File& file, Out
 
 // Reads `size` bytes of an entry's data, and hands each block to `take` for as long as that answers S_OK.
 template <typename Take>
-HRESULT read_stored(const ArchiveEntry& entry, std::uint64_t size, EntryStream& in, Tally& stored, const char* context,
-                    Take take)
+HRESULT read_stored(const CentralDirectoryRecord& entry, std::uint64_t size, EntryStream& in, Tally& stored,
+                    const char* context, Take take)
 {
     const BlockBuffer buffer(size);
     HRESULT result = S_OK;
@@ -132,8 +132,8 @@ HRESULT read_stored(const ArchiveEntry& entry, std::uint64_t size, EntryStream& 
 constexpr const char* stored_context = "ExtractInternalNoCompression";
 constexpr const char* deflated_context = "ExtractInternalZipCompression";
 
-HRESULT unpack_stored(const ArchiveEntry& entry, EntryStream& in, OutputFile& out, Transfer& transfer,
-                      const Reporter& reporter)
+HRESULT ExtractInternalNoCompression(const CentralDirectoryRecord& entry, EntryStream& in, OutputFile& out,
+                                     Transfer& transfer, const Reporter& reporter)
 {
     const HRESULT result = read_stored(entry, entry.size, in, transfer.stored, stored_context, [&](BlockView block) {
         return out.append(block) ? reporter.advance(block.size()) : reporter.fail(fault::cannot_write, stored_context);
@@ -142,8 +142,8 @@ HRESULT unpack_stored(const ArchiveEntry& entry, EntryStream& in, OutputFile& ou
     return result;
 }
 
-HRESULT unpack_deflated(const ArchiveEntry& entry, EntryStream& in, OutputFile& out, Transfer& transfer,
-                        const Reporter& reporter)
+HRESULT ExtractInternalZipCompression(const CentralDirectoryRecord& entry, EntryStream& in, OutputFile& out,
+                                      Transfer& transfer, const Reporter& reporter)
 {
     constexpr const char* context = deflated_context;
     if (entry.stored_size == 0)
@@ -176,12 +176,12 @@ bool is_known_compression(std::uint32_t compression)
     return compression == BV_COMPRESSION_STORED || compression == BV_COMPRESSION_DEFLATE;
 }
 
-HRESULT pack_data(ArchiveEntry& entry, const platform::File& file, OutputFile& out, const Reporter& reporter)
+HRESULT pack_data(CentralDirectoryRecord& entry, const platform::File& file, OutputFile& out, const Reporter& reporter)
 {
     const bool is_stored = entry.compression == BV_COMPRESSION_STORED || entry.size == 0;
     Transfer transfer;
     reporter.notify(BV_NOTIFY_ADDING, entry.name);
-    const HRESULT result = (is_stored ? pack_stored : pack_deflated)(entry, file, out, transfer, reporter);
+    const HRESULT result = (is_stored ? NoCompressFile : CompressZipFile)(entry, file, out, transfer, reporter);
     reporter.notify(BV_NOTIFY_ENTRY_DONE);
     entry.content_crc = transfer.content.crc;
     entry.stored_crc = transfer.stored.crc;
@@ -189,7 +189,8 @@ HRESULT pack_data(ArchiveEntry& entry, const platform::File& file, OutputFile& o
     return result;
 }
 
-HRESULT unpack_data(const ArchiveEntry& entry, EntryStream& in, const std::string& target, const Reporter& reporter)
+HRESULT unpack_data(const CentralDirectoryRecord& entry, EntryStream& in, const std::string& target,
+                    const Reporter& reporter)
 {
     const bool is_stored = entry.compression == BV_COMPRESSION_STORED;
     const char* const context = is_stored ? stored_context : deflated_context;
@@ -198,7 +199,8 @@ HRESULT unpack_data(const ArchiveEntry& entry, EntryStream& in, const std::strin
         return reporter.fail(fault::cannot_create, context);
     Transfer transfer;
     reporter.notify(BV_NOTIFY_EXTRACTING, entry.name);
-    const HRESULT result = (is_stored ? unpack_stored : unpack_deflated)(entry, in, out, transfer, reporter);
+    const HRESULT result =
+        (is_stored ? ExtractInternalNoCompression : ExtractInternalZipCompression)(entry, in, out, transfer, reporter);
     reporter.notify(BV_NOTIFY_ENTRY_DONE);
     if (FAILED(result))
         return result;
@@ -208,7 +210,7 @@ HRESULT unpack_data(const ArchiveEntry& entry, EntryStream& in, const std::strin
     return S_OK;
 }
 
-HRESULT validate_data(const ArchiveEntry& entry, EntryStream& in, const Reporter& reporter)
+HRESULT ValidateEntryData(const CentralDirectoryRecord& entry, EntryStream& in, const Reporter& reporter)
 {
     constexpr const char* context = "ValidateEntryData";
     Tally stored;

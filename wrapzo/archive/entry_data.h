@@ -9,12 +9,13 @@ namespace wrapzo {
 bool is_known_compression(std::uint32_t compression);
 
 // Appends the `entry.size` bytes of `file` as the entry's compression says, and fills in its CRCs and stored size.
-HRESULT pack_data(ArchiveEntry& entry, const platform::File& file, OutputFile& out, const Reporter& reporter);
+HRESULT pack_data(CentralDirectoryRecord& entry, const platform::File& file, OutputFile& out, const Reporter& reporter);
 
 // Creates the file `target` with the entry's content, time and attributes, and checks both CRCs.
-HRESULT unpack_data(const ArchiveEntry& entry, EntryStream& in, const std::string& target, const Reporter& reporter);
+HRESULT unpack_data(const CentralDirectoryRecord& entry, EntryStream& in, const std::string& target,
+                    const Reporter& reporter);
 
 // Checks the stored bytes against their CRC.
-HRESULT validate_data(const ArchiveEntry& entry, EntryStream& in, const Reporter& reporter);
+HRESULT ValidateEntryData(const CentralDirectoryRecord& entry, EntryStream& in, const Reporter& reporter);
 
 } // namespace wrapzo

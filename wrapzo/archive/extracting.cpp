@@ -17,7 +17,8 @@ public:
 
     HRESULT run(const EntrySelection& entries)
     {
-        const HRESULT result = for_each_entry(entries, [this](const ArchiveEntry& entry) { return extract(entry); });
+        const HRESULT result =
+            for_each_entry(entries, [this](const CentralDirectoryRecord& entry) { return extract(entry); });
         reporter_.notify(BV_NOTIFY_FINISHED);
         return result;
     }
@@ -25,7 +26,7 @@ public:
 private:
     static constexpr const char* context = "ExtractCentralDirectoryFile";
 
-    HRESULT extract(const ArchiveEntry& entry)
+    HRESULT extract(const CentralDirectoryRecord& entry)
     {
         const bool flat = flags_ & BV_EXTRACT_FLAT;
         if (flat && entry.is_folder())
@@ -38,10 +39,10 @@ private:
             return result;
         if (!confirms(header, entry))
             return reporter_.fail(fault::not_an_archive, context, entry.name);
-        return entry.is_folder() ? make_folder(*target) : extract_file(entry, *target);
+        return entry.is_folder() ? make_folder(*target) : ExtractCentralDirectoryFile(entry, *target);
     }
 
-    HRESULT extract_file(const ArchiveEntry& entry, const std::string& target)
+    HRESULT ExtractCentralDirectoryFile(const CentralDirectoryRecord& entry, const std::string& target)
     {
         if (!is_known_compression(entry.compression))
             return E_NOTIMPL;
@@ -54,7 +55,7 @@ private:
     }
 
     // S_OK when the existing file may be overwritten, and now can be.
-    HRESULT make_way(const ArchiveEntry& entry, const std::string& target, std::uint32_t attributes)
+    HRESULT make_way(const CentralDirectoryRecord& entry, const std::string& target, std::uint32_t attributes)
     {
         const unsigned long question =
             attributes & platform::read_only_attribute ? BV_NOTIFY_ASK_READ_ONLY : BV_NOTIFY_ASK_REPLACE;
@@ -80,7 +81,7 @@ private:
 };
 
 // S_OK when all volume files are there; else the result with which an extraction refuses to start.
-HRESULT check_volumes(const ArchiveState& state)
+HRESULT ValidateMultiVolume(const ArchiveState& state)
 {
     constexpr const char* context = "ValidateMultiVolume";
     for (std::uint32_t number = 2; number <= state.source.end.volume_count; ++number) {
@@ -99,7 +100,7 @@ HRESULT extract_selection(ArchiveState& state, const EntrySelection& entries, co
     constexpr const char* context = "ExtractEntry";
     if (check_space_for_entries(state, entries, destination) != S_OK)
         return state.reporter.fail(fault::no_space, context);
-    if (const HRESULT result = check_volumes(state); FAILED(result))
+    if (const HRESULT result = ValidateMultiVolume(state); FAILED(result))
         return result == BV_E_FILE_CORRUPT ? state.reporter.fail({BV_ERROR_VOLUME, result}, context) : result;
     state.reporter.announce(subject, total_of(entries), !(flags & BV_EXTRACT_NO_TOTAL));
     return Extraction(state, destination, flags).run(entries);
@@ -115,7 +116,7 @@ HRESULT validate(const ArchiveState& state, const EntrySelection& entries, const
     EntryStream stream(state.source, state.reporter, EntryStream::Reach::first_file);
     state.reporter.announce(subject, total_of(entries));
     const HRESULT result = for_each_entry(
-        entries, [&](const ArchiveEntry& entry) { return validate_data(entry, stream, state.reporter); });
+        entries, [&](const CentralDirectoryRecord& entry) { return ValidateEntryData(entry, stream, state.reporter); });
     state.reporter.notify(BV_NOTIFY_FINISHED);
     return result;
 }
@@ -134,7 +135,7 @@ HRESULT select_entries(const ArchiveState& state, const std::string& pattern, En
 {
     std::optional<NamePattern> parsed;
     HRESULT result = require_directory(state, "GetSizeExtractEntry");
-    if (SUCCEEDED(result) && SUCCEEDED(result = parse_pattern(state, pattern, parsed)))
+    if (SUCCEEDED(result) && SUCCEEDED(result = CheckForWildcards(state, pattern, parsed)))
         entries = state.source.matching(*parsed);
     return result;
 }
@@ -167,7 +168,7 @@ HRESULT extract_all(ArchiveState& state, const std::string& destination, unsigne
         return result;
     if (check_space_for_all(state, destination) != S_OK)
         return state.reporter.fail(fault::no_space, context);
-    if (const HRESULT result = check_volumes(state); FAILED(result))
+    if (const HRESULT result = ValidateMultiVolume(state); FAILED(result))
         return result;
     const EntrySelection entries = state.source.all();
     state.reporter.announce(state.source.path, total_of(entries));
@@ -199,7 +200,7 @@ HRESULT validate_matching(const ArchiveState& state, const std::string& pattern)
     if (!can_validate(state))
         return E_FAIL;
     std::optional<NamePattern> parsed;
-    if (const HRESULT result = parse_pattern(state, pattern, parsed); FAILED(result))
+    if (const HRESULT result = CheckForWildcards(state, pattern, parsed); FAILED(result))
         return result;
     const EntrySelection entries = state.source.matching(*parsed);
     const HRESULT result = validate(state, entries, pattern);
@@ -210,7 +211,7 @@ HRESULT validate_index(const ArchiveState& state, int index)
 {
     if (!can_validate(state))
         return E_FAIL;
-    const ArchiveEntry* const entry = state.source.at(index);
+    const CentralDirectoryRecord* const entry = state.source.at(index);
     return entry ? validate(state, {entry}, entry->name) : E_INVALIDARG;
 }
 

@@ -41,8 +41,8 @@ bool OutputFile::overwrite(std::uint64_t offset, std::span<const std::uint8_t> b
     return file_.write(base_ + offset, bytes);
 }
 
-HRESULT OutputFile::copy(const platform::File& source, std::uint64_t position, std::uint64_t count,
-                         const Reporter& reporter)
+HRESULT OutputFile::BlockCopy(const platform::File& source, std::uint64_t position, std::uint64_t count,
+                              const Reporter& reporter)
 {
     constexpr const char* context = "Block Copy";
     const BlockBuffer buffer(count);
@@ -59,7 +59,8 @@ HRESULT OutputFile::copy(const platform::File& source, std::uint64_t position, s
     return S_OK;
 }
 
-HRESULT OutputFile::finish_archive(std::span<const ArchiveEntry> entries, EndRecord end, const Reporter& reporter)
+HRESULT OutputFile::AddCentralDirectory(std::span<const CentralDirectoryRecord> entries,
+                                        EndOfCentralDirectoryRecord end, const Reporter& reporter)
 {
     const Bytes directory = encode_directory(entries);
     end.base = base_;
@@ -68,6 +69,11 @@ HRESULT OutputFile::finish_archive(std::span<const ArchiveEntry> entries, EndRec
     end.entry_count = entries.size();
     if (!append(directory))
         return reporter.fail(fault::cannot_write, "AddCentralDirectory");
+    return AddEndOfCentralDir(end, reporter);
+}
+
+HRESULT OutputFile::AddEndOfCentralDir(const EndOfCentralDirectoryRecord& end, const Reporter& reporter)
+{
     // What a failed write has left further on would hide the end record.
     if (!append(encode_end_record(end)) || !file_.truncate(position_))
         return reporter.fail(fault::cannot_write, "AddEndOfCentralDir");
@@ -102,7 +108,7 @@ HRESULT copy_phase(OutputFile& out, const platform::File& source, std::uint64_t 
                    const Reporter& reporter)
 {
     reporter.notify(BV_NOTIFY_PHASE);
-    const HRESULT result = out.copy(source, position, count, reporter);
+    const HRESULT result = out.BlockCopy(source, position, count, reporter);
     reporter.notify(BV_NOTIFY_FINISHED);
     return result;
 }

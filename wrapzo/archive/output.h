@@ -50,10 +50,12 @@ public:
     bool flush() { return file_.flush(); }
 
     // Appends `count` bytes of another file, unless that fails or the owner cancels.
-    HRESULT copy(const platform::File& source, std::uint64_t position, std::uint64_t count, const Reporter& reporter);
+    HRESULT BlockCopy(const platform::File& source, std::uint64_t position, std::uint64_t count,
+                      const Reporter& reporter);
 
     // Ends the file with a directory and an end record, which takes its texts and volume count from `end`.
-    HRESULT finish_archive(std::span<const ArchiveEntry> entries, EndRecord end, const Reporter& reporter);
+    HRESULT AddCentralDirectory(std::span<const CentralDirectoryRecord> entries, EndOfCentralDirectoryRecord end,
+                                const Reporter& reporter);
 
     // Closes the file and gives it times and attributes.
     void close(std::optional<platform::FileTimes> times = {}, std::optional<std::uint32_t> attributes = {});
@@ -62,6 +64,8 @@ public:
     bool replace(const std::string& target, std::optional<platform::FileTimes> times);
 
 private:
+    HRESULT AddEndOfCentralDir(const EndOfCentralDirectoryRecord& end, const Reporter& reporter);
+
     std::string path_;
     platform::File file_;
     Unfinished unfinished_;

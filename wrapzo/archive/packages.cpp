@@ -19,13 +19,13 @@ HRESULT write_package(const ArchiveState& state, const File& stub, OutputFile& o
     if (const HRESULT result = copy_phase(out, source.file, 0, source.end.directory_offset, state.reporter);
         FAILED(result))
         return result;
-    EndRecord end = source.end;
+    EndOfCentralDirectoryRecord end = source.end;
     // The volumes of an archive that was renamed after its split still bear the old name.
     end.volume_name = source.has_volumes() ? state.folder() + file_name_of(end.volume_name) : source.path;
-    return out.finish_archive(source.entries, end, state.reporter);
+    return out.AddCentralDirectory(source.entries, end, state.reporter);
 }
 
-HRESULT copy_file(const std::string& source_path, const std::string& target_path, const Reporter& reporter)
+HRESULT FileCopy(const std::string& source_path, const std::string& target_path, const Reporter& reporter)
 {
     constexpr const char* context = "FileCopy";
     const File source(source_path, Access::read);
@@ -36,7 +36,7 @@ HRESULT copy_file(const std::string& source_path, const std::string& target_path
         return reporter.fail(fault::cannot_create, context);
     if (source.size() == 0)
         return reporter.fail({BV_ERROR_BLOCK, BV_E_FILE_CORRUPT}, context);
-    const HRESULT result = target.copy(source, 0, source.size(), reporter);
+    const HRESULT result = target.BlockCopy(source, 0, source.size(), reporter);
     if (SUCCEEDED(result))
         target.close(source.times(), platform::attributes(source_path));
     return result;
@@ -54,7 +54,7 @@ HRESULT copy_volume(const ArchiveState& state, std::uint32_t number)
     if (!platform::file_exists(*source))
         return state.reporter.fail({BV_ERROR_VOLUME, BV_E_ARCHIVE_MISSING}, context, *source);
     state.reporter.notify(BV_NOTIFY_PHASE, file_name_of(*source));
-    return copy_file(*source, *target, state.reporter);
+    return FileCopy(*source, *target, state.reporter);
 }
 
 // Creates one of the two files of a package and lets `fill` write it, unless the owner wants to keep an existing one.
@@ -73,11 +73,11 @@ HRESULT write_part(ArchiveState& state, const std::string& path, unsigned long f
 HRESULT write_plain_archive(const ArchiveState& state, OutputFile& out)
 {
     const ArchiveSource& source = state.source;
-    EndRecord end = source.end;
+    EndOfCentralDirectoryRecord end = source.end;
     if (!source.has_volumes())
         end.volume_name.clear();
-    const HRESULT result = out.copy(source.file, end.base, end.directory_offset, state.reporter);
-    return FAILED(result) ? result : out.finish_archive(source.entries, end, state.reporter);
+    const HRESULT result = out.BlockCopy(source.file, end.base, end.directory_offset, state.reporter);
+    return FAILED(result) ? result : out.AddCentralDirectory(source.entries, end, state.reporter);
 }
 
 } // namespace
@@ -156,7 +156,7 @@ HRESULT split_package(ArchiveState& state, const std::string& destination, unsig
     if (!stub_path || !archive_path)
         return state.reporter.fail(fault::bad_name, context, source.end.volume_name);
     const HRESULT result = write_part(state, *stub_path, flags, [&](OutputFile& out) {
-        return out.copy(source.file, 0, source.end.base, state.reporter);
+        return out.BlockCopy(source.file, 0, source.end.base, state.reporter);
     });
     if (FAILED(result))
         return result;

@@ -96,13 +96,13 @@ std::string from_stored(const std::wstring& units)
 }
 
 // The 48 bytes behind the signature that the local header and the directory record share.
-void write_description(FieldWriter& out, const ArchiveEntry& entry)
+void write_description(FieldWriter& out, const LocalEntryHeader& entry)
 {
     out.u32(reserved).u32(reserved).u32(entry.compression).u32(entry.level).u64(entry.time);
     out.u32(entry.stored_crc).u32(entry.content_crc).u64(entry.stored_size).u64(entry.size);
 }
 
-ArchiveEntry read_description(FieldReader& in)
+LocalEntryHeader read_description(FieldReader& in)
 {
     in.skip_reserved(2);
     return {.compression = in.u32(),
@@ -114,11 +114,11 @@ ArchiveEntry read_description(FieldReader& in)
             .size = in.u64()};
 }
 
-std::optional<ArchiveEntry> read_directory_record(FieldReader& in)
+std::optional<CentralDirectoryRecord> read_directory_record(FieldReader& in)
 {
     if (in.u32() != directory_signature)
         return std::nullopt;
-    ArchiveEntry entry = read_description(in);
+    CentralDirectoryRecord entry{read_description(in)};
     const std::uint32_t lengths[] = {in.u32(), in.u32(), in.u32()};
     in.skip_reserved(1);
     entry.attributes = in.u32();
@@ -133,11 +133,11 @@ std::optional<ArchiveEntry> read_directory_record(FieldReader& in)
     return entry;
 }
 
-std::optional<EndRecord> read_end_record(FieldReader in)
+std::optional<EndOfCentralDirectoryRecord> read_end_record(FieldReader in)
 {
     if (in.u32() != end_signature)
         return std::nullopt;
-    EndRecord end;
+    EndOfCentralDirectoryRecord end;
     end.volume_count = in.u32();
     in.skip_reserved(2); // the second is the entry count, which is stored twice
     end.entry_count = in.u32();
@@ -159,13 +159,13 @@ std::uint64_t add_sizes(std::uint64_t a, std::uint64_t b)
     return std::min(std::min(a, largest) + std::min(b, largest), largest);
 }
 
-void ArchiveEntry::set_name(std::string_view text)
+void LocalEntryHeader::set_name(std::string_view text)
 {
     name = text;
     stored_name = to_stored(text);
 }
 
-Bytes encode_local_header(const ArchiveEntry& entry)
+Bytes encode_local_header(const LocalEntryHeader& entry)
 {
     FieldWriter out;
     write_description(out.u32(local_signature), entry);
@@ -173,10 +173,10 @@ Bytes encode_local_header(const ArchiveEntry& entry)
     return out.text(entry.stored_name).text(entry.second_text).take();
 }
 
-Bytes encode_directory(std::span<const ArchiveEntry> entries)
+Bytes encode_directory(std::span<const CentralDirectoryRecord> entries)
 {
     FieldWriter out;
-    for (const ArchiveEntry& entry : entries) {
+    for (const CentralDirectoryRecord& entry : entries) {
         write_description(out.u32(directory_signature), entry);
         out.u32(entry.stored_name.size()).u32(entry.second_text.size()).u32(entry.third_text.size());
         out.u32(reserved).u32(entry.attributes).u32(reserved).u64(entry.offset);
@@ -185,7 +185,7 @@ Bytes encode_directory(std::span<const ArchiveEntry> entries)
     return out.take();
 }
 
-Bytes encode_end_record(const EndRecord& end)
+Bytes encode_end_record(const EndOfCentralDirectoryRecord& end)
 {
     FieldWriter out;
     out.u32(end_signature).u32(end.volume_count).u32(reserved).u32(end.entry_count).u32(end.entry_count);
@@ -194,21 +194,27 @@ Bytes encode_end_record(const EndRecord& end)
     return out.text(to_stored(end.comment)).text(to_stored(end.volume_name)).take();
 }
 
-std::optional<EndRecord> find_end_record(std::span<const std::uint8_t> tail, std::uint64_t position)
+Bytes encode_field(std::uint64_t value)
+{
+    return FieldWriter().u64(value).take();
+}
+
+std::optional<EndOfCentralDirectoryRecord> find_end_record(std::span<const std::uint8_t> tail, std::uint64_t position)
 {
     for (std::size_t length = end_record_bytes; length <= tail.size(); ++length) {
-        std::optional<EndRecord> end = read_end_record(FieldReader(tail.last(length)));
+        std::optional<EndOfCentralDirectoryRecord> end = read_end_record(FieldReader(tail.last(length)));
         if (end && end->position() == position + tail.size() - length)
             return end;
     }
     return std::nullopt;
 }
 
-std::optional<std::vector<ArchiveEntry>> decode_directory(std::span<const std::uint8_t> bytes, const EndRecord& end)
+std::optional<std::vector<CentralDirectoryRecord>> decode_directory(std::span<const std::uint8_t> bytes,
+                                                                    const EndOfCentralDirectoryRecord& end)
 {
-    std::vector<ArchiveEntry> entries;
+    std::vector<CentralDirectoryRecord> entries;
     for (FieldReader in(bytes); !in.at_end();) {
-        std::optional<ArchiveEntry> entry = read_directory_record(in);
+        std::optional<CentralDirectoryRecord> entry = read_directory_record(in);
         if (!entry)
             return std::nullopt;
         entries.push_back(std::move(*entry));
@@ -218,7 +224,7 @@ std::optional<std::vector<ArchiveEntry>> decode_directory(std::span<const std::u
     return entries;
 }
 
-bool confirms(std::span<const std::uint8_t> local_header, const ArchiveEntry& entry)
+bool confirms(std::span<const std::uint8_t> local_header, const CentralDirectoryRecord& entry)
 {
     FieldReader in(local_header);
     if (in.u32() != local_signature || read_description(in).time != entry.time || in.u32() != entry.attributes)

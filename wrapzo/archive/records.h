@@ -23,7 +23,7 @@ constexpr std::size_t longest_tail = end_record_bytes + 4000;
 // A sum of sizes from a file, which stays a valid signed 64-bit number however large they claim to be.
 std::uint64_t add_sizes(std::uint64_t a, std::uint64_t b);
 
-struct ArchiveEntry {
+struct LocalEntryHeader {
     std::uint32_t compression = 0;
     std::uint32_t level = 0;
     std::uint64_t time = 0;
@@ -32,21 +32,26 @@ struct ArchiveEntry {
     std::uint64_t stored_size = 0;
     std::uint64_t size = 0;
     std::uint32_t attributes = 0;
-    std::uint64_t offset = 0; // of the local header
     std::string name;         // in the system's code page
     std::wstring stored_name; // kept, so that a rewrite does not lose what that code page lacks
-    std::wstring second_text; // the format reserves these two
-    std::wstring third_text;
+    std::wstring second_text; // reserved by the format
 
     void set_name(std::string_view text);
     bool is_folder() const { return attributes & platform::folder_attribute; }
 
-    // The local header with its texts.
+    // With its texts.
     std::size_t header_size() const { return local_header_bytes + 2 * (stored_name.size() + second_text.size()); }
+};
+
+// An entry as the directory describes it.
+struct CentralDirectoryRecord : LocalEntryHeader {
+    std::uint64_t offset = 0; // of the local header
+    std::wstring third_text;  // reserved by the format
+
     std::uint64_t data_offset() const { return add_sizes(offset, header_size()); }
 };
 
-struct EndRecord {
+struct EndOfCentralDirectoryRecord {
     std::uint32_t volume_count = 1;
     std::uint32_t entry_count = 0;
     std::uint64_t directory_size = 0;
@@ -61,18 +66,21 @@ struct EndRecord {
 };
 
 // Each record with its texts.
-Bytes encode_local_header(const ArchiveEntry& entry);
-Bytes encode_directory(std::span<const ArchiveEntry> entries);
-Bytes encode_end_record(const EndRecord& end);
+Bytes encode_local_header(const LocalEntryHeader& entry);
+Bytes encode_directory(std::span<const CentralDirectoryRecord> entries);
+Bytes encode_end_record(const EndOfCentralDirectoryRecord& end);
+
+Bytes encode_field(std::uint64_t value);
 
 // Finds the end record in the last bytes of a file, which begin at `position`. Only a record that lies where its own
 // fields say counts, and not that of an archive which is stored inside a truncated one.
-std::optional<EndRecord> find_end_record(std::span<const std::uint8_t> tail, std::uint64_t position);
+std::optional<EndOfCentralDirectoryRecord> find_end_record(std::span<const std::uint8_t> tail, std::uint64_t position);
 
 // Nothing unless the bytes are whole records, and at least as many as the end record counts.
-std::optional<std::vector<ArchiveEntry>> decode_directory(std::span<const std::uint8_t> bytes, const EndRecord& end);
+std::optional<std::vector<CentralDirectoryRecord>> decode_directory(std::span<const std::uint8_t> bytes,
+                                                                    const EndOfCentralDirectoryRecord& end);
 
 // Whether a local header confirms what no CRC protects in the directory: the entry's name, time and attributes.
-bool confirms(std::span<const std::uint8_t> local_header, const ArchiveEntry& entry);
+bool confirms(std::span<const std::uint8_t> local_header, const CentralDirectoryRecord& entry);
 
 } // namespace wrapzo

@@ -7,7 +7,7 @@ namespace wrapzo {
 using platform::Access;
 using platform::File;
 
-std::optional<EndRecord> load_end_record(const File& file)
+std::optional<EndOfCentralDirectoryRecord> LoadEndOfCentralDirectory(const File& file)
 {
     const std::uint64_t size = file.size();
     Bytes tail(std::min<std::uint64_t>(size, longest_tail));
@@ -16,17 +16,27 @@ std::optional<EndRecord> load_end_record(const File& file)
     return find_end_record(tail, size - tail.size());
 }
 
-std::uint64_t total_of(const EntrySelection& entries, std::uint64_t ArchiveEntry::* size)
+HRESULT UpdateEndOfCentralDir(File& file, std::size_t field_offset, std::uint64_t value)
+{
+    if (field_offset > end_record_bytes - sizeof value)
+        return E_INVALIDARG;
+    const std::optional<EndOfCentralDirectoryRecord> end = LoadEndOfCentralDirectory(file);
+    if (!end)
+        return BV_E_NOT_AN_ARCHIVE;
+    return file.write(end->position() + field_offset, encode_field(value)) ? S_OK : BV_E_FILE_WRITE;
+}
+
+std::uint64_t total_of(const EntrySelection& entries, std::uint64_t LocalEntryHeader::* size)
 {
     std::uint64_t total = 0;
-    for (const ArchiveEntry* entry : entries)
+    for (const CentralDirectoryRecord* entry : entries)
         total = add_sizes(total, entry->*size);
     return total;
 }
 
 bool ArchiveSource::load()
 {
-    const std::optional<EndRecord> found = load_end_record(file);
+    const std::optional<EndOfCentralDirectoryRecord> found = LoadEndOfCentralDirectory(file);
     if (!found || found->directory_size > PTRDIFF_MAX)
         return false;
     end = *found;
@@ -58,12 +68,12 @@ std::uint64_t ArchiveSource::size() const
     return total;
 }
 
-const ArchiveEntry* ArchiveSource::at(int index) const
+const CentralDirectoryRecord* ArchiveSource::at(int index) const
 {
     return index >= 0 && index < std::ssize(entries) ? &entries[index] : nullptr;
 }
 
-const ArchiveEntry* ArchiveSource::find(const std::string& name) const
+const CentralDirectoryRecord* ArchiveSource::find(const std::string& name) const
 {
     const auto found = first_of_name.find(key_of(name));
     return found == first_of_name.end() ? nullptr : &entries[found->second];
@@ -72,7 +82,7 @@ const ArchiveEntry* ArchiveSource::find(const std::string& name) const
 EntrySelection ArchiveSource::all() const
 {
     EntrySelection selection;
-    for (const ArchiveEntry& entry : entries)
+    for (const CentralDirectoryRecord& entry : entries)
         selection.push_back(&entry);
     return selection;
 }
@@ -80,7 +90,7 @@ EntrySelection ArchiveSource::all() const
 EntrySelection ArchiveSource::matching(const NamePattern& pattern) const
 {
     EntrySelection selection;
-    for (const ArchiveEntry& entry : entries) {
+    for (const CentralDirectoryRecord& entry : entries) {
         if (!pattern.matches(entry.name))
             continue;
         selection.push_back(&entry);

@@ -10,18 +10,22 @@
 namespace wrapzo {
 
 // Reads the end record of an open file; nothing when it has none.
-std::optional<EndRecord> load_end_record(const platform::File& file);
+std::optional<EndOfCentralDirectoryRecord> LoadEndOfCentralDirectory(const platform::File& file);
 
-using EntrySelection = std::vector<const ArchiveEntry*>;
+// Overwrites the 64-bit field at `field_offset` of the end record in place; the file must be open for updating.
+// BV_E_NOT_AN_ARCHIVE when it has no end record, E_INVALIDARG for a field that would not lie inside the record.
+HRESULT UpdateEndOfCentralDir(platform::File& file, std::size_t field_offset, std::uint64_t value);
+
+using EntrySelection = std::vector<const CentralDirectoryRecord*>;
 
 // The sum of the entries' uncompressed sizes, or of another size of theirs.
-std::uint64_t total_of(const EntrySelection& entries, std::uint64_t ArchiveEntry::* size = &ArchiveEntry::size);
+std::uint64_t total_of(const EntrySelection& entries, std::uint64_t LocalEntryHeader::* size = &LocalEntryHeader::size);
 
 // Calls `work` for one entry after the other. The first failure, or else S_OK.
 template <typename Work>
 HRESULT for_each_entry(const EntrySelection& entries, Work work)
 {
-    for (const ArchiveEntry* entry : entries) {
+    for (const CentralDirectoryRecord* entry : entries) {
         if (const HRESULT result = work(*entry); FAILED(result))
             return result;
     }
@@ -31,8 +35,8 @@ HRESULT for_each_entry(const EntrySelection& entries, Work work)
 struct ArchiveSource {
     std::string path;
     platform::File file;
-    EndRecord end;
-    std::vector<ArchiveEntry> entries;
+    EndOfCentralDirectoryRecord end;
+    std::vector<CentralDirectoryRecord> entries;
     std::unordered_map<NameKey, std::size_t> first_of_name;
 
     // Reads the end record and the directory from `file`. False when either is missing or damaged.
@@ -45,8 +49,8 @@ struct ArchiveSource {
     std::uint64_t size() const;
 
     // Null when there is no such entry.
-    const ArchiveEntry* at(int index) const;
-    const ArchiveEntry* find(const std::string& name) const;
+    const CentralDirectoryRecord* at(int index) const;
+    const CentralDirectoryRecord* find(const std::string& name) const;
 
     EntrySelection all() const;
     EntrySelection matching(const NamePattern& pattern) const;

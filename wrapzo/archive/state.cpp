@@ -106,11 +106,11 @@ HRESULT close_archive(ArchiveState& state)
 {
     switch (state.mode) {
     case ArchiveMode::create:
-        return state.output->finish_archive(state.added, state.source.end, state.reporter);
+        return state.output->AddCentralDirectory(state.added, state.source.end, state.reporter);
     case ArchiveMode::append:
         return replace_archive(state, complete_append(state));
     case ArchiveMode::remove:
-        return replace_archive(state, complete_deletion(state));
+        return replace_archive(state, SubmitDeleteList(state));
     case ArchiveMode::volumes:
         return replace_archive(state, S_OK);
     case ArchiveMode::package:
@@ -122,7 +122,7 @@ HRESULT close_archive(ArchiveState& state)
     return S_OK;
 }
 
-HRESULT parse_pattern(const ArchiveState& state, const std::string& text, std::optional<NamePattern>& pattern)
+HRESULT CheckForWildcards(const ArchiveState& state, const std::string& text, std::optional<NamePattern>& pattern)
 {
     pattern = NamePattern::parse(text);
     return pattern ? S_OK : state.reporter.fail(fault::short_pattern, "CheckForWildcards");
@@ -134,7 +134,7 @@ HRESULT annotate(const std::string& path, const std::string& comment, const Repo
     File file(path, Access::update);
     if (!file)
         return reporter.fail(fault::cannot_open, context);
-    std::optional<EndRecord> end = load_end_record(file);
+    std::optional<EndOfCentralDirectoryRecord> end = LoadEndOfCentralDirectory(file);
     if (!end)
         return reporter.fail(fault::not_an_archive, context);
     end->comment = shortened(comment, longest_comment);

@@ -24,7 +24,7 @@ struct ArchiveState {
     std::optional<OutputFile> output; // the new archive, the work file or the package
     bool is_output_complete = false;  // the work file is ready to replace the archive
 
-    std::vector<ArchiveEntry> added;
+    std::vector<CentralDirectoryRecord> added;
     std::vector<bool> delete_marks; // one for each entry, or none
     unsigned long delete_flags = 0;
     std::vector<std::string> merged_volumes; // to be removed once the archive has been replaced
@@ -45,7 +45,7 @@ HRESULT open_archive(ArchiveState& state, const std::string& path, unsigned long
 HRESULT close_archive(ArchiveState& state);
 
 // Reads a pattern into `pattern`, or reports that it is too short.
-HRESULT parse_pattern(const ArchiveState& state, const std::string& text, std::optional<NamePattern>& pattern);
+HRESULT CheckForWildcards(const ArchiveState& state, const std::string& text, std::optional<NamePattern>& pattern);
 
 // Replaces the comment of a file that is not open.
 HRESULT annotate(const std::string& path, const std::string& comment, const Reporter& reporter);

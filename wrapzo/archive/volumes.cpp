@@ -19,21 +19,21 @@ HRESULT copy_first_part(ArchiveState& state, std::uint64_t count, std::uint64_t 
     state.output->rewind();
     state.reporter.announce(state.source.path, announced, with_sizes);
     state.reporter.notify(BV_NOTIFY_PHASE);
-    const HRESULT result = state.output->copy(state.source.file, state.source.end.base, count, state.reporter);
+    const HRESULT result = state.output->BlockCopy(state.source.file, state.source.end.base, count, state.reporter);
     if (with_sizes)
         state.reporter.notify(BV_NOTIFY_FINISHED);
     return result;
 }
 
-HRESULT finish_work_file(ArchiveState& state, const EndRecord& end)
+HRESULT finish_work_file(ArchiveState& state, const EndOfCentralDirectoryRecord& end)
 {
-    const HRESULT result = state.output->finish_archive(state.source.entries, end, state.reporter);
+    const HRESULT result = state.output->AddCentralDirectory(state.source.entries, end, state.reporter);
     state.is_output_complete = SUCCEEDED(result);
     return result;
 }
 
-HRESULT write_volume(const ArchiveState& state, const EndRecord& end, std::uint64_t offset, std::uint64_t count,
-                     bool with_sizes)
+HRESULT write_volume(const ArchiveState& state, const EndOfCentralDirectoryRecord& end, std::uint64_t offset,
+                     std::uint64_t count, bool with_sizes)
 {
     const std::optional<std::string> path = volume_path(state.source.path, end.volume_name, end.volume_count);
     if (!path)
@@ -58,7 +58,7 @@ HRESULT append_volume(ArchiveState& state, const std::string& path, bool with_si
 
 bool holds_all_entries(const ArchiveState& state)
 {
-    return std::ranges::all_of(state.source.entries, [&](const ArchiveEntry& entry) {
+    return std::ranges::all_of(state.source.entries, [&](const CentralDirectoryRecord& entry) {
         return add_sizes(entry.data_offset(), entry.stored_size) <= state.output->offset();
     });
 }
@@ -79,7 +79,7 @@ HRESULT split_into_volumes(ArchiveState& state, std::int64_t max_bytes, unsigned
     if (max_bytes <= 0 || limit > data_size)
         return state.reporter.fail(fault::bad_argument, split_context);
 
-    EndRecord end = source.end;
+    EndOfCentralDirectoryRecord end = source.end;
     end.volume_count = 1;
     end.volume_name = file_name_of(end.base == 0 ? source.path : end.volume_name);
     const std::uint64_t first_part =
@@ -122,7 +122,7 @@ HRESULT merge_volumes(ArchiveState& state, unsigned long flags)
     if (!holds_all_entries(state))
         return state.reporter.fail(fault::cannot_read, merge_context);
 
-    EndRecord end = source.end;
+    EndOfCentralDirectoryRecord end = source.end;
     end.volume_count = 1;
     if (end.base == 0)
         end.volume_name.clear();

@@ -18,6 +18,9 @@ std::string parent_of(const std::string& folder)
 
 UINT create_destination(Extractor& extractor)
 {
+    // A folder that is there may be named by a relative path, which BvCreateDirectory refuses.
+    if (is_folder(extractor.destination.c_str()))
+        return 0;
     for (std::string level = extractor.destination; !level.empty() && !is_folder(level.c_str());
          level = parent_of(level))
         extractor.first_created_folder = level;

@@ -66,6 +66,8 @@ public:
 
     // Adds a file, a folder with its tree, or what matches a pattern in a folder, named from the path's last component
     // on. `store_as`, which may be null, is a folder name for a single file. 1 when the path names nothing.
+    // After a failure or cancel the entries added before it still count at Close, and the entry that was being replaced
+    // stays as it was. To give up an append as a whole, destroy the object without Close.
     HRESULT WINAPI AddEntryToArchive(const char* path, unsigned long compression, unsigned long level,
                                      unsigned long flags, const char* store_as);
 

@@ -124,6 +124,14 @@ def test_unattended_runs_overwrite_and_start_the_setup_only_when_they_should(mac
     assert not (machine.target / "noise.bin").exists()
 
 
+def test_an_existing_destination_may_be_relative(machine):
+    tree = machine.package(DefaultTarget=r"Unpacked\Demo")
+    machine.target.mkdir(parents=True)
+    machine.start("-nosetup")
+    assert machine.finish() == (0, None)
+    assert tree_of(machine.target) == tree
+
+
 def test_the_wizard_checks_the_folder_and_asks_before_it_overwrites(machine):
     tree = machine.package({"huge": bytes(70 << 20), "a": b"new", "b": b"new", "c": b"new", "d": b"new"}, ExtractToTemp=0)
     plant(machine.target, dict.fromkeys("abcd", b"mine"))

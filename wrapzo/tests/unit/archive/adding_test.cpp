@@ -127,6 +127,30 @@ TEST_F(Adding, AFailedEntryIsLeftOutOfAnArchiveThatStaysReadable)
     EXPECT_EQ(unpacked(), (Tree{{"a.txt", disk.content("data\\a.txt")}}));
 }
 
+TEST_F(Adding, AnAppendThatFailsHalfwayLosesNoEntryAndCanBeGivenUp)
+{
+    pack("data\\*.*");
+    const Tree old_entries = unpacked();
+    for (const char* name : {"new\\a.txt", "new\\b.bin"})
+        disk.put(name, "new");
+    const MemoryDisk before = disk;
+    const auto cancel_at_second_file = [&](CArchive2& updater) {
+        disk = before;
+        updater.Open(path, BV_ARCHIVE_APPEND, &owner);
+        owner.blocks_before_cancel = 0; // an add sees the cancel at the next block
+        EXPECT_EQ(updater.AddEntryToArchive("new\\*.*", 1, 6, BV_ADD_REPLACE, nullptr), BV_E_CANCELLED);
+    };
+
+    cancel_at_second_file(archive);
+    EXPECT_EQ(archive.Close(), S_OK);
+    Tree expected = old_entries;
+    expected["a.txt"] = "new";
+    EXPECT_EQ(unpacked(), expected);
+
+    cancel_at_second_file(*std::make_unique<CArchive2>());
+    EXPECT_EQ(disk.tree("C:\\"), before.tree("C:\\"));
+}
+
 TEST_F(Adding, SpaceIsTheFreeSpaceAndOnFatAlsoTheLargestFile)
 {
     const struct {

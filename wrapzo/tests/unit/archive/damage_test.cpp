@@ -8,13 +8,14 @@ namespace {
 class Damage : public ArchiveTest {
 protected:
     // Rewrites the archive of one entry so that its header, its directory record and the end record agree on a lie.
-    static void forge(const std::function<void(ArchiveEntry&, EndRecord&)>& change, const char* file = path)
+    static void forge(const std::function<void(CentralDirectoryRecord&, EndOfCentralDirectoryRecord&)>& change,
+                      const char* file = path)
     {
         ArchiveSource source{file, platform::File(file, platform::Access::read)};
         ASSERT_TRUE(source.load());
         Bytes& bytes = disk.find(file)->bytes;
-        ArchiveEntry& entry = source.entries.at(0);
-        EndRecord& end = source.end;
+        CentralDirectoryRecord& entry = source.entries.at(0);
+        EndOfCentralDirectoryRecord& end = source.end;
         const Bytes stub(bytes.begin(), bytes.begin() + end.base);
         const Bytes data(bytes.begin() + end.base + entry.data_offset(), bytes.begin() + end.directory_position());
         change(entry, end);
@@ -52,7 +53,7 @@ TEST_F(Damage, NamesThatCouldLeaveTheDestinationWriteNothing)
         for (const std::uint32_t attributes : {0x20, 0x10}) {
             SCOPED_TRACE(platform::narrow(name));
             pack("data\\a.txt");
-            forge([&](ArchiveEntry& entry, EndRecord&) {
+            forge([&](CentralDirectoryRecord& entry, EndOfCentralDirectoryRecord&) {
                 entry.stored_name = name;
                 entry.attributes = attributes;
             });
@@ -66,7 +67,7 @@ TEST_F(Damage, NamesThatCouldLeaveTheDestinationWriteNothing)
     for (const std::string& name :
          Names{"..a\\b..c", "a/b", "console", "com10.txt", ".profile", std::string(252, 'n')}) {
         pack("data\\a.txt");
-        forge([&](ArchiveEntry& entry, EndRecord&) { entry.set_name(name); });
+        forge([&](CentralDirectoryRecord& entry, EndOfCentralDirectoryRecord&) { entry.set_name(name); });
         EXPECT_EQ(extract(), S_OK) << name;
         EXPECT_EQ(disk.content("out\\" + name), disk.content("data\\a.txt"));
     }
@@ -76,7 +77,8 @@ TEST_F(Damage, AVolumeNameCannotLeadElsewhereEither)
 {
     pack("data\\b.bin");
     join("package.exe");
-    forge([](ArchiveEntry&, EndRecord& end) { end.volume_name = "C:\\x\\../away.ach"; }, "package.exe");
+    forge([](CentralDirectoryRecord&, EndOfCentralDirectoryRecord& end) { end.volume_name = "C:\\x\\../away.ach"; },
+          "package.exe");
     const Tree before = disk.tree("C:\\");
 
     EXPECT_EQ(
@@ -84,7 +86,7 @@ TEST_F(Damage, AVolumeNameCannotLeadElsewhereEither)
     EXPECT_EQ(split(2000, "package.exe"), BV_E_FILE_NAME);
     EXPECT_TRUE(disk.tree("C:\\") == before);
 
-    forge([](ArchiveEntry&, EndRecord& end) { end.volume_count = 2; }, "package.exe");
+    forge([](CentralDirectoryRecord&, EndOfCentralDirectoryRecord& end) { end.volume_count = 2; }, "package.exe");
     disk.put("away2.ach", "not a volume");
     EXPECT_EQ(with_archive(BV_ARCHIVE_VOLUMES, [&] { return archive.MergeArchive(0); }, "package.exe"), BV_E_FILE_NAME);
     EXPECT_EQ(extract("package.exe"), BV_E_FILE_NAME);
@@ -95,21 +97,31 @@ TEST_F(Damage, FalseSizesAndCountsEndInAnError)
 {
     const struct {
         unsigned long compression;
-        void (*change)(ArchiveEntry&, EndRecord&);
+        void (*change)(CentralDirectoryRecord&, EndOfCentralDirectoryRecord&);
         HRESULT result;
         unsigned long error;
     } cases[] = {
-        {0, [](ArchiveEntry& entry, EndRecord&) { ++entry.size; }, BV_E_FILE_READ, 0xAAAAAAAA},
-        {1, [](ArchiveEntry& entry, EndRecord&) { entry.stored_size -= 2; }, BV_E_FILE_READ, 0xAAAAAAAA},
-        {1, [](ArchiveEntry& entry, EndRecord&) { entry.stored_size = UINT64_MAX; }, BV_E_FILE_READ, 0xAAAAAAAA},
-        {1, [](ArchiveEntry& entry, EndRecord&) { entry.offset = UINT64_MAX - 20; }, BV_E_FILE_READ, 0xAAAAAAAA},
-        {1, [](ArchiveEntry& entry, EndRecord&) { entry.size = 100; }, BV_E_FILE_CORRUPT, 0xAAAAAAAF},
-        {1, [](ArchiveEntry& entry, EndRecord&) { entry.size = UINT64_MAX; }, BV_E_NO_SPACE, 0xAAAAAAA8},
-        {1, [](ArchiveEntry& entry, EndRecord&) { ++entry.content_crc; }, BV_E_FILE_CORRUPT, 0xAAAAAAAF},
-        {1, [](ArchiveEntry& entry, EndRecord&) { ++entry.stored_crc; }, BV_E_FILE_CORRUPT, 0xAAAAAAAF},
-        {1, [](ArchiveEntry& entry, EndRecord&) { entry.compression = 2; }, E_NOTIMPL, 0},
-        {1, [](ArchiveEntry&, EndRecord& end) { ++end.entry_count; }, BV_E_NOT_AN_ARCHIVE, 0xAAAAAAA5},
-        {1, [](ArchiveEntry&, EndRecord& end) { end.volume_count = UINT32_MAX; }, BV_E_FILE_CORRUPT, 0xAAAAAAAD},
+        {0, [](CentralDirectoryRecord& entry, EndOfCentralDirectoryRecord&) { ++entry.size; }, BV_E_FILE_READ,
+         0xAAAAAAAA},
+        {1, [](CentralDirectoryRecord& entry, EndOfCentralDirectoryRecord&) { entry.stored_size -= 2; }, BV_E_FILE_READ,
+         0xAAAAAAAA},
+        {1, [](CentralDirectoryRecord& entry, EndOfCentralDirectoryRecord&) { entry.stored_size = UINT64_MAX; },
+         BV_E_FILE_READ, 0xAAAAAAAA},
+        {1, [](CentralDirectoryRecord& entry, EndOfCentralDirectoryRecord&) { entry.offset = UINT64_MAX - 20; },
+         BV_E_FILE_READ, 0xAAAAAAAA},
+        {1, [](CentralDirectoryRecord& entry, EndOfCentralDirectoryRecord&) { entry.size = 100; }, BV_E_FILE_CORRUPT,
+         0xAAAAAAAF},
+        {1, [](CentralDirectoryRecord& entry, EndOfCentralDirectoryRecord&) { entry.size = UINT64_MAX; }, BV_E_NO_SPACE,
+         0xAAAAAAA8},
+        {1, [](CentralDirectoryRecord& entry, EndOfCentralDirectoryRecord&) { ++entry.content_crc; }, BV_E_FILE_CORRUPT,
+         0xAAAAAAAF},
+        {1, [](CentralDirectoryRecord& entry, EndOfCentralDirectoryRecord&) { ++entry.stored_crc; }, BV_E_FILE_CORRUPT,
+         0xAAAAAAAF},
+        {1, [](CentralDirectoryRecord& entry, EndOfCentralDirectoryRecord&) { entry.compression = 2; }, E_NOTIMPL, 0},
+        {1, [](CentralDirectoryRecord&, EndOfCentralDirectoryRecord& end) { ++end.entry_count; }, BV_E_NOT_AN_ARCHIVE,
+         0xAAAAAAA5},
+        {1, [](CentralDirectoryRecord&, EndOfCentralDirectoryRecord& end) { end.volume_count = UINT32_MAX; },
+         BV_E_FILE_CORRUPT, 0xAAAAAAAD},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(&row - cases);
@@ -120,7 +132,7 @@ TEST_F(Damage, FalseSizesAndCountsEndInAnError)
         EXPECT_EQ(owner.last_error(), row.error);
     }
     pack("data\\a.txt");
-    forge([](ArchiveEntry& entry, EndRecord&) { entry.size = 100; });
+    forge([](CentralDirectoryRecord& entry, EndOfCentralDirectoryRecord&) { entry.size = 100; });
     extract();
     EXPECT_LE(disk.content("out\\a.txt").size(), 100U);
 }

@@ -1,5 +1,7 @@
 #include "tests/unit/archive/archive_fixture.h"
 
+#include "archive/source.h"
+
 namespace wrapzo::test {
 namespace {
 
@@ -160,6 +162,23 @@ TEST_F(Rewriting, ACommentIsReplacedInPlace)
     archive.GetVolumeComment(comment, sizeof comment);
     EXPECT_STREQ(comment, "short");
     EXPECT_EQ(archive.Annotate("stub.exe", ""), BV_E_NOT_AN_ARCHIVE);
+}
+
+TEST_F(Rewriting, OneFieldOfTheEndRecordIsReplacedInPlace)
+{
+    constexpr std::size_t directory_size_field = 20;
+    pack();
+    const std::size_t record = disk.content(path).size() - end_record_bytes;
+    archive.Annotate(path, "a long comment");
+    archive.Annotate(path, "short");
+    const std::string expected = disk.content(path).replace(record + directory_size_field, 8, "\1\2\3\4\5\6\7\10");
+
+    platform::File file(path, platform::Access::update);
+    EXPECT_EQ(UpdateEndOfCentralDir(file, 49, 0), E_INVALIDARG);
+    EXPECT_EQ(UpdateEndOfCentralDir(file, directory_size_field, 0x0807060504030201), S_OK);
+    EXPECT_EQ(disk.content(path), expected);
+    platform::File other("stub.exe", platform::Access::update);
+    EXPECT_EQ(UpdateEndOfCentralDir(other, directory_size_field, 0), BV_E_NOT_AN_ARCHIVE);
 }
 
 TEST_F(Rewriting, AFailureOrCancelAtAnyPointLeavesTheOldArchiveWhole)
