@@ -5,6 +5,7 @@
 #include "os/clock.h"
 #include "port/port.h"
 #include "runtime/broadcast_queue.h"
+#include "runtime/feed_display.h"
 #include "runtime/process.h"
 #include "runtime/text.h"
 #include "runtime/user.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr unsigned class_log = 0x20;
 constexpr unsigned all_classes = class_u | class_s | class_i | class_ui | class_log;
 constexpr size_t max_pattern = 15;
-constexpr int frames_per_round = 10;
+constexpr int frames_per_turn = 10;
 
 constexpr std::string_view usage = "monitor [-opt] {+<portnr>} [<call>]\n"
                                    "opt:     ius  Frame types\n"
@@ -186,15 +187,7 @@ void mon_cmd(std::string_view arguments)
     abo_reader reader;
     mon_subscribe(reader, proc_current());
     print_greeting(*options);
-    while (!user_inputready()) {
-        if (reader.current)
-            task_switch();
-        else
-            proc_await();
-        buffer entry;
-        for (int count = 0; count < frames_per_round && abo_get_copy(reader, entry); ++count)
-            show(*options, entry);
-    }
+    show_until_input(reader, frames_per_turn, [&](const buffer& entry) { show(*options, entry); });
     abo_unsubscribe(reader);
 }
 

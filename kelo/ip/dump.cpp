@@ -5,6 +5,7 @@
 #include "ip/icmp.h"
 #include "ip/trace.h"
 #include "ip/transport_headers.h"
+#include "runtime/feed_display.h"
 #include "runtime/process.h"
 #include "runtime/text.h"
 #include "runtime/user.h"
@@ -12,7 +13,7 @@
 namespace kelo {
 namespace {
 
-constexpr int datagrams_per_round = 12;
+constexpr int datagrams_per_turn = 12;
 
 constexpr std::string_view usage = "ipdump [-opt] {<prot>} [net <ipnr>]\n"
                                    "opt:     i [if] Interface\n"
@@ -251,15 +252,7 @@ void cmd_ipdump(std::string_view arguments)
     abo_reader reader;
     abo_subscribe(reader, trace_queue(), proc_current());
     user_printf("IP dump active\n");
-    while (!user_inputready()) {
-        if (reader.current)
-            task_switch();
-        else
-            proc_await();
-        buffer entry;
-        for (int count = 0; count < datagrams_per_round && abo_get_copy(reader, entry); ++count)
-            show(*options, trace_read(entry));
-    }
+    show_until_input(reader, datagrams_per_turn, [&](const buffer& entry) { show(*options, trace_read(entry)); });
     abo_unsubscribe(reader);
 }
 

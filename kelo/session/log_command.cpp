@@ -3,6 +3,7 @@
 #include "ax25/call_list.h"
 #include "ax25/tnc_config.h"
 #include "runtime/broadcast_queue.h"
+#include "runtime/feed_display.h"
 #include "runtime/log.h"
 #include "runtime/process.h"
 #include "runtime/text.h"
@@ -25,28 +26,17 @@ struct MessageFilter {
     }
 };
 
-void show_some(abo_reader& reader, const MessageFilter& filter)
-{
-    buffer message;
-    for (int i = 0; i < messages_per_turn && abo_get_copy(reader, message); ++i) {
-        const std::string_view text = text_of(message.received_info());
-        if (message.kind == text_message_kind && filter.admits(text))
-            user_print(text);
-    }
-}
-
 void follow_log(const MessageFilter& filter)
 {
     abo_reader reader;
     mon_subscribe(reader, proc_current());
     user_printf("Log-Messages\r\r");
     const ScopedActivity activity("log");
-    while (!user_inputready()) {
-        if (reader.current)
-            show_some(reader, filter);
-        else
-            proc_await();
-    }
+    show_until_input(reader, messages_per_turn, [&](const buffer& message) {
+        const std::string_view text = text_of(message.received_info());
+        if (message.kind == text_message_kind && filter.admits(text))
+            user_print(text);
+    });
     tnc_options.monitor = 0;
     abo_unsubscribe(reader);
     user_printf("\rLog-Messages ended.\r\r");
