@@ -2,6 +2,7 @@
 
 #include "convers/state.h"
 #include "os/local_time.h"
+#include "runtime/calendar.h"
 #include "runtime/format.h"
 #include "runtime/text.h"
 
@@ -22,11 +23,10 @@ std::string cvs_stamp()
 
 std::string cvs_timestr(UnixTime time)
 {
-    constexpr std::string_view months = "JanFebMarAprMayJunJulAugSepOctNovDec";
     const std::tm then = local_tm(time);
     if (std::int64_t{cvs_now} - time < day)
         return formatted(" %2d:%02d", then.tm_hour, then.tm_min);
-    return formatted("%-3.3s %2d", months.substr(3 * then.tm_mon), then.tm_mday);
+    return formatted("%s %2d", month_name(then), then.tm_mday);
 }
 
 std::string cvs_shorttime(std::int32_t seconds)

@@ -26,11 +26,6 @@ bool receive_text(File& file)
     return false;
 }
 
-void report_unwritten(std::string_view path)
-{
-    user_printf("error opening file '%s'\r", path);
-}
-
 } // namespace
 
 void mbxcmd_xdir(std::string_view arguments)

@@ -3,6 +3,7 @@
 #include "os/directory.h"
 #include "runtime/file_search.h"
 #include "runtime/format.h"
+#include "runtime/user.h"
 
 namespace kelo {
 
@@ -19,6 +20,11 @@ std::unique_ptr<FileReplacement> begin_upload(std::string_view path)
         return nullptr;
     auto upload = std::make_unique<FileReplacement>(path, mbx_tmpname());
     return upload->file() ? std::move(upload) : nullptr;
+}
+
+void report_unwritten(std::string_view path)
+{
+    user_printf("error opening file '%s'\r", path);
 }
 
 void file_remove_all(std::string_view pattern)

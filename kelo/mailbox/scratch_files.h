@@ -1,4 +1,4 @@
-// Naming and removing the mailbox's working files.
+// Naming, writing and removing the mailbox's working files.
 #pragma once
 
 #include "os/file.h"
@@ -15,6 +15,9 @@ std::string mbx_tmpname();
 // Starts a new version of a file that takes a while to arrive. Null when it cannot be created, or when the path names
 // something other than a plain file.
 std::unique_ptr<FileReplacement> begin_upload(std::string_view path);
+
+// Tells the user that a file could not be written.
+void report_unwritten(std::string_view path);
 
 // Tries once to remove each file that matches the pattern.
 void file_remove_all(std::string_view pattern);

@@ -2,6 +2,7 @@
 
 #include "mailbox/box_config.h"
 #include "mailbox/raw_input.h"
+#include "mailbox/scratch_files.h"
 #include "netrom/endpoint.h"
 #include "os/random.h"
 #include "runtime/log.h"
@@ -40,15 +41,10 @@ bool earns_sysop_rights(const user_session& user)
     return user.sysop;
 }
 
-void report_unsaved(std::string_view file)
-{
-    user_printf("error opening file '%s'\r", file);
-}
-
 void save_config()
 {
     if (!mbx_cfg_save())
-        report_unsaved(box_config_file);
+        report_unwritten(box_config_file);
 }
 
 void print_range(std::int32_t minimum, std::int32_t maximum)
@@ -137,7 +133,7 @@ void mbxcmd_xconn(std::string_view arguments)
     if (is_plusminus(arguments)) {
         box_connect_list = calllist_make(argwords(rtrim(arguments), 1 + calllist_capacity));
         if (!calllist_save(box_connect_list, box_connect_list_file))
-            report_unsaved(box_connect_list_file);
+            report_unwritten(box_connect_list_file);
     }
     user_printf("%s\r", calllist_text(box_connect_list, connect_list_width));
 }

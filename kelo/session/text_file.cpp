@@ -93,7 +93,8 @@ std::optional<std::string> user_macro(const user_session& user, char letter)
     }
 }
 
-std::string macro_text(char letter)
+// The text of the macro '%' `letter`; one that is unknown, or any without a user, stands for itself.
+std::string txt_macro(char letter)
 {
     const user_session* user = proc_session();
     return (user ? user_macro(*user, letter) : std::nullopt).value_or(std::string{'%', letter});
@@ -123,7 +124,7 @@ void send_directive(RawOutput& output, File& file, char introducer, int depth)
     if (introducer == '\\')
         return output.put(escchar(static_cast<char>(letter)));
     if (letter != 'F')
-        return output.put(macro_text(static_cast<char>(letter)));
+        return output.put(txt_macro(static_cast<char>(letter)));
     if (const auto name = read_include_name(file); name && depth < max_include_depth)
         send_expanded(output, *name, depth + 1);
 }
@@ -162,11 +163,6 @@ bool txt_send_plain(std::string_view path)
     return true;
 }
 
-void txt_macro(char letter)
-{
-    RawOutput().put(macro_text(letter));
-}
-
 std::string node_version_line()
 {
     return formatted("KELO/%s V%s", sysinfo().platform, version_text());
@@ -178,7 +174,7 @@ void txt_send_prompt(std::string_view prompt)
     for (std::size_t i = 0; i < prompt.size(); ++i) {
         const bool last = i + 1 == prompt.size();
         if (prompt[i] == '%' && !last)
-            output.put(macro_text(prompt[++i]));
+            output.put(txt_macro(prompt[++i]));
         else if (prompt[i] == '\\' && !last)
             output.put(escchar(prompt[++i]));
         else

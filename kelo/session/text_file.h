@@ -13,9 +13,6 @@ bool txt_send(std::string_view path);
 // Sends a file with its line feeds as CR and nothing else changed. False when it cannot be opened.
 bool txt_send_plain(std::string_view path);
 
-// Prints the macro '%' `letter`; one that is unknown, or any without a user, is printed as it stands.
-void txt_macro(char letter);
-
 // "KELO/platform V1.39", the text of the macro "%v".
 std::string node_version_line();
 
