@@ -9,29 +9,18 @@
 #include "convers/scanner.h"
 #include "session/user_table.h"
 #include "tests/support/convers_server.h"
+#include "tests/support/require.h"
 #include "tests/support/test_clock.h"
+#include "tests/support/texts.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 using namespace kelo;
+using test::require;
 
 namespace {
 
 constexpr std::size_t filler_length = 1970;
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-std::string_view take_line(std::string_view& text, char end)
-{
-    const std::string_view line = text.substr(0, text.find(end));
-    text.remove_prefix(std::min(line.size() + 1, text.size()));
-    return line;
-}
 
 std::string filled(std::string_view line)
 {
@@ -48,7 +37,7 @@ void check_host_lines(test::Chatter& host)
     if (std::ranges::none_of(cvs_conns, is_link))
         return;
     for (std::string_view rest = output; !rest.empty();) {
-        const std::string_view line = take_line(rest, '\r');
+        const std::string_view line = test::split_off(rest, '\r');
         require(line.starts_with(host_prefix) && line.size() < cvs_max_line);
         require(line.find_first_of("\n\b") == std::string_view::npos);
     }
@@ -81,7 +70,7 @@ void play(std::string_view input)
         const std::size_t sender = static_cast<std::uint8_t>(input.front()) % stations.size();
         input.remove_prefix(1);
         hosts_have_spoken |= sender >= 2;
-        stations[sender]->type(filled(take_line(input, '\n')));
+        stations[sender]->type(filled(test::split_off(input, '\n')));
         check_host_lines(*stations[2]);
         check_host_lines(*stations[3]);
         check_tables(hosts_have_spoken);

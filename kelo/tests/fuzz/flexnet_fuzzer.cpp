@@ -3,17 +3,10 @@
 #include "flexnet/dest_command.h"
 #include "flexnet/destinations.h"
 #include "tests/support/flexnet_partner.h"
-
-#include <cstdlib>
+#include "tests/support/require.h"
 
 namespace kelo::test {
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 void play(std::string_view input)
 {
@@ -32,12 +25,12 @@ void play(std::string_view input)
     const FakeUser user;
     dest_cmd("+");
     fl_linklist("+");
-    check(fdest_table().size() <= 32);
+    require(fdest_table().size() <= 32);
     for (FlexnetPartner& partner : partners) {
         partner.heard();
-        check(partner.say("2").starts_with('1'));
+        require(partner.say("2").starts_with('1'));
     }
-    check(buf_avail() + 8 >= buf_total()); // the transmit ring may still hold the answers to the connects
+    require(buf_avail() + 8 >= buf_total()); // the transmit ring may still hold the answers to the connects
 }
 
 } // namespace

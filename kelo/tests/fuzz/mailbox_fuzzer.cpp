@@ -10,32 +10,21 @@
 #include "session/handle_pool.h"
 #include "tests/support/fake_connection.h"
 #include "tests/support/processes.h"
+#include "tests/support/require.h"
+#include "tests/support/texts.h"
 
-#include <cstdlib>
 #include <unistd.h>
 
 using namespace kelo;
+using test::require;
 
 namespace {
 
 constexpr std::uint32_t others_mail = 0x30303030;
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
 void write_unsynced(std::string_view name, std::string_view content)
 {
     File(name, FileMode::write).write(content);
-}
-
-std::string_view next_section(std::string_view& input)
-{
-    const std::string_view section = input.substr(0, input.find('\f'));
-    input.remove_prefix(std::min(section.size() + 1, input.size()));
-    return section;
 }
 
 } // namespace
@@ -61,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string_view input = text_of({data, size});
     for (const char* name : {"N0USR.USR", "INFO.BRB", "41414141.BOX", "BOX.CFG"})
-        write_unsynced(name, next_section(input));
+        write_unsynced(name, test::split_off(input, '\f'));
     write_unsynced("N0OWN.URB", "0000");
     write_unsynced(message_file_name(others_mail), std::string(60, 'x'));
     mbx_init();

@@ -11,8 +11,7 @@
 #include "session/handle_pool.h"
 #include "tests/support/fake_user.h"
 #include "tests/support/neighbour.h"
-
-#include <cstdlib>
+#include "tests/support/require.h"
 
 using namespace kelo;
 using namespace kelo::test;
@@ -52,12 +51,6 @@ void act(Neighbour& neighbour, Action action, std::string_view bytes)
         pass_time(bytes.empty() ? 5000 : 101'000);
     else
         list_everything();
-}
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
 }
 
 } // namespace

@@ -6,21 +6,18 @@
 #include "port/port.h"
 #include "tests/support/processes.h"
 #include "tests/support/pty.h"
+#include "tests/support/require.h"
 
 namespace kelo {
 namespace {
+
+using test::require;
 
 constexpr const char* drivers[] = {"kiss 0/2",   "smack 2/2",   "rmnc 4/1",  "kjelo 5/1",
                                    "trkiss 6/2", "trsmack 8/2", "srpm 10/2", "slip"};
 constexpr unsigned pool_size = 400;
 constexpr unsigned most_queued = 3 * 40;
 constexpr size_t block_size = 64;
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // Every frame is sent back, which runs the encoders and the transmit queues as well.
 void return_frame(buffer* frame)

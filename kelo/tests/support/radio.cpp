@@ -12,6 +12,7 @@
 #include "runtime/format.h"
 #include "runtime/text.h"
 #include "tests/support/test_clock.h"
+#include "tests/support/texts.h"
 
 #include <cstdlib>
 #include <map>
@@ -27,13 +28,6 @@ const std::map<std::string_view, uint8_t> controls = {
     {"I", 0x00},    {"RR", 0x01}, {"RNR", 0x05}, {"REJ", 0x09},  {"SREJ", 0x0D}, {"SABM", 0x2F},
     {"DISC", 0x43}, {"DM", 0x0F}, {"UA", 0x63},  {"FRMR", 0x87}, {"UI", 0x03},   {"SABME", 0x6F},
 };
-
-std::string_view split_off(std::string_view& text, char separator)
-{
-    const std::string_view first = text.substr(0, text.find(separator));
-    text.remove_prefix(std::min(first.size() + 1, text.size()));
-    return first;
-}
 
 ax25_addr parse_address(std::string_view text)
 {

@@ -9,6 +9,7 @@
 #include "tests/support/fake_connection.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/files.h"
+#include "tests/support/texts.h"
 
 #include <gtest/gtest.h>
 
@@ -58,9 +59,6 @@ struct BoxFixture : testing::Test {
     static std::string newest_text() { return test::read_file(message_file_name(mbx_counter())).substr(48); }
 };
 
-inline bool has(std::string_view text, std::string_view part)
-{
-    return text.find(part) != std::string_view::npos;
-}
+using test::contains;
 
 } // namespace kelo

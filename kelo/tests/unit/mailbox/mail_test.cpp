@@ -37,7 +37,7 @@ TEST_F(Mail, IsSentListedReadAnsweredAndErased)
               "\rPse enter title of mail\rPse enter title of mail\r"
               "PSE type mail for N0BOB. End with ^Z or ***END\r\rMail for N0BOB stored\r");
     backdate_newest();
-    EXPECT_TRUE(has(bob.take_output(), "Message from N0ANN:\r\rYou have mail..."));
+    EXPECT_TRUE(contains(bob.take_output(), "Message from N0ANN:\r\rYou have mail..."));
 
     const std::string title = "Field day" + std::string(31, ' ');
     EXPECT_EQ(bob.ask("reply"), "please read a mail first\r");
@@ -80,7 +80,7 @@ TEST_F(Mail, TakesABinaryUploadUntouchedByNotices)
     EXPECT_EQ(bob.ask("msg n0ann hi"), "Message has been sent to 'n0ann'.\r");
     EXPECT_EQ(ann.take_output(), "");
     const std::string answer = ann.type({"bc\x1A"});
-    EXPECT_TRUE(answer.starts_with("#OK#7908\r\rMail for INFO stored\r") && has(answer, "N0BOB:\r\rhi")) << answer;
+    EXPECT_TRUE(answer.starts_with("#OK#7908\r\rMail for INFO stored\r") && contains(answer, "N0BOB:\r\rhi")) << answer;
     EXPECT_EQ(newest_text(), "#BIN#3#|1\rabc\x1A");
 }
 
@@ -90,7 +90,7 @@ TEST_F(Mail, ThatIsNotStoredIsReportedAndLeavesNothing)
     dir_make("DIR.BRB");
     ann.command("s dir t\r\x1A");
     ASSERT_TRUE(test::run_until([&] { return !ann.frames.empty(); }));
-    EXPECT_TRUE(has(ann.take_output(), "DIR.BRB not opened\rDIR.BRB Mail can't be stored\r"));
+    EXPECT_TRUE(contains(ann.take_output(), "DIR.BRB not opened\rDIR.BRB Mail can't be stored\r"));
 
     std::string answer;
     {
@@ -122,8 +122,8 @@ TEST_F(Mail, NoNameLeadsOutOfTheWorkingDirectory)
 
     ann.session().sysop = true;
     for (const char* command : {"list", "read", "erase", "user", "help", "xab", "xdb"})
-        EXPECT_FALSE(has(ann.ask(formatted("%s ../X", command)), "outside")) << command;
-    EXPECT_TRUE(has(ann.type({"send ../X t\r\x1A"}), "../X.BRB No Filename"));
+        EXPECT_FALSE(contains(ann.ask(formatted("%s ../X", command)), "outside")) << command;
+    EXPECT_TRUE(contains(ann.type({"send ../X t\r\x1A"}), "../X.BRB No Filename"));
     EXPECT_EQ(ann.ask("xab ../Y"), "'../Y.BRB' illegal board name\r");
     EXPECT_EQ(test::read_file("../X.BRB"), index);
     EXPECT_EQ(findall("../*").size(), files);
@@ -151,7 +151,7 @@ TEST_F(Mail, IsErasedOnlyByItsSenderItsOwnerOrTheSysop)
     bob.mail("info second");
     ann.mail("info third");
     EXPECT_EQ(bob.ask("erase"), "1 not erased: no privileges\r2 removed\r3 not erased: no privileges\r");
-    EXPECT_TRUE(has(bob.ask("read 2"), "third"));
+    EXPECT_TRUE(contains(bob.ask("read 2"), "third"));
     EXPECT_EQ(bob.ask("xdb info"), "No box-Command: xdb\r");
 
     bob.session().sysop = true;
@@ -204,7 +204,7 @@ TEST_F(Mail, CommandsAreAbbreviatedChainedAndExplained)
     test::write_file("SENDING.HLP", "how to, %C\n");
     EXPECT_EQ(ann.ask("x;#quit;;//h send;n Ann B;n"),
               "No box-Command: x\rhow to, N0ANN\r\rOK, Ann B Your name is now saved\r\r\rYour name is 'Ann B'.\r\r");
-    EXPECT_TRUE(has(ann.ask("help"), "\rver      : shows the running software version\r\r"));
+    EXPECT_TRUE(contains(ann.ask("help"), "\rver      : shows the running software version\r\r"));
     EXPECT_EQ(ann.ask("info"), "\rVELOXA/10 1.88 and ORVABOX/10 1.35\r"
                                "running on LINUX/MIPSel with 8 MHz and 8192 KByte RAM\r\rUptime 0/00:00\r\r\r\r");
     EXPECT_EQ(ann.ask("m n0zzz hi"), "'n0zzz' is not here or busy\r");

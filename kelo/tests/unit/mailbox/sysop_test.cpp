@@ -40,7 +40,7 @@ TEST_F(Login, FailsUnaskedWithoutAUsablePassword)
         EXPECT_EQ(user.ask("xsys"), "");
         EXPECT_FALSE(user.session().sysop);
     }
-    EXPECT_TRUE(has(test::logged(), "Sysop rejected"));
+    EXPECT_TRUE(contains(test::logged(), "Sysop rejected"));
 }
 
 TEST_F(Login, WantsTheFiveCharactersInTheirOrder)
@@ -54,7 +54,7 @@ TEST_F(Login, WantsTheFiveCharactersInTheirOrder)
     mbxcmd_msg("n0usr a notice is no answer");
     user.send("");
     EXPECT_TRUE(is_sysop_after(answer));
-    EXPECT_TRUE(has(test::logged(), "Sysop accepted"));
+    EXPECT_TRUE(contains(test::logged(), "Sysop accepted"));
 
     challenge();
     EXPECT_TRUE(is_sysop_after("wrong"));

@@ -8,6 +8,7 @@
 #include "tests/support/monitor_listener.h"
 #include "tests/support/processes.h"
 #include "tests/support/pty.h"
+#include "tests/support/texts.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -42,11 +43,6 @@ inline Bytes join(std::initializer_list<Bytes> pieces)
 
 // A SABM from AB1CD to NODE: the shortest frame there is. None of its bytes needs an escape.
 inline const Bytes sabm = hex("9C 9E 88 8A 40 40 E0 82 84 62 86 88 40 61 3F");
-
-inline bool contains(std::string_view text, std::string_view part)
-{
-    return text.find(part) != std::string_view::npos;
-}
 
 // A received frame and its logical port.
 using Received = std::vector<std::pair<int, Bytes>>;
