@@ -22,6 +22,7 @@ run: ## Build the node and start it in a scratch copy of the example site
 test: setup ## Build everything, then run the lint and all tests
 	@$(project) build lint unit system
 
+.PHONY: run-vorezov run-wrapzo run-vemsetup
 run-vorezov: ## Start the repeater under Wine
 run-wrapzo: ## Make a self-extracting package and start it under Wine
 run-vemsetup: ## Start the installer under Wine

@@ -66,8 +66,8 @@ function(add_unit_tests name)
     endif()
 endfunction()
 
-# The fuzzers tests/fuzz/<name>_fuzzer.cpp, for each of NAMES or else for all. The fuzz preset links them with libFuzzer;
-# the asan preset makes a test of each that replays tests/fuzz/corpus/<name>.
+# The fuzzers tests/fuzz/<name>_fuzzer.cpp, for each of NAMES or else for all. The fuzz preset links them with
+# libFuzzer; the asan preset makes a test of each that replays tests/fuzz/corpus/<name>.
 function(add_fuzzers)
     cmake_parse_arguments(arg "" "" "NAMES;FOLDERS;SOURCES;LINK" ${ARGN})
     cmake_path(GET CMAKE_CURRENT_SOURCE_DIR FILENAME program)

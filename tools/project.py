@@ -75,8 +75,9 @@ class Project:
             return all([run(*command, cwd=folder, env=environment) for command in compiled + scripts])
 
     def fuzz(self):
+        fuzzers = self._executables("fuzz", "*_fuzzer")
         with ThreadPoolExecutor(self.jobs) as pool:
-            return all([self._count(clean) for clean in pool.map(self._fuzz_one, self._executables("fuzz", "*_fuzzer"))])
+            return all([self._count(clean) for clean in pool.map(self._fuzz_one, fuzzers)])
 
     def dist(self):
         return all(run("cmake", "--install", BUILD / preset / program, "--component", "dist", "--strip",

@@ -95,8 +95,8 @@ def test_no_path_leaves_the_working_directory(site, folder):
         for way in ("../node2", outside, "out", "./../node/../node2", f"{folder}/../node2"):
             for line in (f"CWD {way}", f"RETR {way}/file", f"STOR {way}/new", f"DELE {way}/file", f"RNFR {way}/file"):
                 assert code(ftp, line) == 550, line
-            assert [code(ftp, line) for line in ("RNFR a", f"RNTO {way}/file", f"MKD {way}/new", f"RMD {way}/empty")] == [
-                350, 550, 450, 450]
+            lines = ("RNFR a", f"RNTO {way}/file", f"MKD {way}/new", f"RMD {way}/empty")
+            assert [code(ftp, line) for line in lines] == [350, 550, 450, 450]
         for line in ("RETR link", "STOR link", "CWD ..", "CWD /", "CWD missing", "CWD a", "CWD " + "d" * 70, "RETR .",
                      "RETR " + "d" * 70, "STOR " + "d" * 70, "STOR missing/a", "STOR", "RNTO b", "DELE a b"):
             assert code(ftp, line) == 550, line

@@ -12,8 +12,8 @@ GREETING = "KELO/LINUX/MIPSel V1.39\n=>"
 USER_LIMIT = 250
 POOL_SIZE = 2000
 
-SYSOP_COMMANDS = """attach detach dir disc edit execute load log monitor my passwd param prgexit rbin read rename reset rm
-    router run start stop term time xconn shell cu""".split()
+SYSOP_COMMANDS = """attach detach dir disc edit execute load log monitor my passwd param prgexit rbin read rename reset
+    rm router run start stop term time xconn shell cu""".split()
 
 
 def enter(channel, call="AB1CD", **settings):

@@ -25,9 +25,9 @@ class Dnsmasq:
         folder.mkdir()
         self._write_hosts("127.0.0.7")
         self._process = processes.start(
-            "/usr/sbin/dnsmasq", "--no-daemon", "--conf-file=/dev/null", "--no-resolv", "--no-hosts", "--local=/example/",
-            f"--addn-hosts={folder}/hosts", "--local-ttl=3000", "--cname=alias.example,host.example", "--enable-tftp",
-            f"--tftp-root={folder}")
+            "/usr/sbin/dnsmasq", "--no-daemon", "--conf-file=/dev/null", "--no-resolv", "--no-hosts",
+            "--local=/example/", f"--addn-hosts={folder}/hosts", "--local-ttl=3000",
+            "--cname=alias.example,host.example", "--enable-tftp", f"--tftp-root={folder}")
         wait_until(lambda: "read " in self._process.log.read_text(), "dnsmasq")
 
     def move_peer(self, address):

@@ -1,4 +1,7 @@
-"""A reader and a writer of the archive format that share nothing with the engine. The reader accounts for every byte."""
+"""A reader and a writer of the archive format that share nothing with the engine.
+
+The reader accounts for every byte.
+"""
 
 import struct
 import zlib
@@ -58,7 +61,8 @@ def _read_entry(description, attributes, stream, offset):
         inflater = zlib.decompressobj(-15)
         content = inflater.decompress(stored)
         assert inflater.eof and not inflater.unused_data
-    assert (reserved1, reserved2, zlib.crc32(stored), zlib.crc32(content), len(content)) == (0, 0, stored_crc, crc, size)
+    assert (reserved1, reserved2) == (0, 0)
+    assert (zlib.crc32(stored), zlib.crc32(content), len(content)) == (stored_crc, crc, size)
     return Entry(None if attributes & FOLDER else content, compression, level, time, attributes), offset + stored_size
 
 
@@ -96,8 +100,8 @@ def write(tree, stub=b"", compression=1, claimed_sizes=None):
         attributes = FOLDER if content is None else FILE
         content = content or b""
         stored = zlib.compress(content, 1, -15) if compression == 1 and content else content
-        description = DESCRIPTION.pack(0, 0, compression, 1, UNIX_EPOCH + 10**16, zlib.crc32(stored), zlib.crc32(content),
-                                       len(stored), (claimed_sizes or {}).get(name, len(content)))
+        description = DESCRIPTION.pack(0, 0, compression, 1, UNIX_EPOCH + 10**16, zlib.crc32(stored),
+                                       zlib.crc32(content), len(stored), (claimed_sizes or {}).get(name, len(content)))
         units = name.encode("utf-16-le")
         directory += DIRECTORY.pack(DIRECTORY_SIGNATURE, description, len(name), 0, 0, 0, attributes, 0, len(stream))
         directory += units

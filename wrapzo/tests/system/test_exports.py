@@ -19,7 +19,8 @@ def declared_functions():
 
 def exported_functions(binary):
     """The names that a binary exports, the methods of C++ classes aside."""
-    listing = subprocess.check_output(["i686-w64-mingw32-objdump", "-p", built("windows", f"wrapzo/{binary}")], text=True)
+    path = built("windows", f"wrapzo/{binary}")
+    listing = subprocess.check_output(["i686-w64-mingw32-objdump", "-p", path], text=True)
     table = listing.split("[Ordinal/Name Pointer] Table")[1].split("\n\n")[0]
     return {name for name in re.findall(r"\] (\S+)", table) if not name.startswith(("_Z", "ZN", "ZT"))}
 

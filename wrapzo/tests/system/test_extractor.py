@@ -133,7 +133,7 @@ def test_an_existing_destination_may_be_relative(machine):
 
 
 def test_the_wizard_checks_the_folder_and_asks_before_it_overwrites(machine):
-    tree = machine.package({"huge": bytes(70 << 20), "a": b"new", "b": b"new", "c": b"new", "d": b"new"}, ExtractToTemp=0)
+    tree = machine.package({"huge": bytes(70 << 20), **dict.fromkeys("abcd", b"new")}, ExtractToTemp=0)
     plant(machine.target, dict.fromkeys("abcd", b"mine"))
     (machine.target / "b").chmod(0o444)
     machine.start()
@@ -143,8 +143,9 @@ def test_the_wizard_checks_the_folder_and_asks_before_it_overwrites(machine):
     machine.dialog(WIZARD, f"\\\t{CHANGE}=")  # only the browser's choice ends with a backslash
     machine.tool("type", WIZARD, FOLDER, "")
     machine.dialog(WIZARD, f"!{NEXT}=")
-    for folder, complaint in [("c:\\", "root directory"), (r"C:\a?b", "Invalid directory!"), ("  ", "Invalid directory!"),
-                              (r"Q:\x", "cannot find the drive"), (r"C:\Unpacked\Demo\a\x", "Unable to create")]:
+    for folder, complaint in [("c:\\", "root directory"), (r"C:\a?b", "Invalid directory!"),
+                              ("  ", "Invalid directory!"), (r"Q:\x", "cannot find the drive"),
+                              (r"C:\Unpacked\Demo\a\x", "Unable to create")]:
         machine.choose_folder(folder)
         machine.answer(APPLICATION, complaint)
     machine.tool("click", WIZARD, CANCEL)

@@ -47,7 +47,8 @@ def expected_type(path):
     depth, colour_type = path.read_bytes()[24:26]
     if b"tRNS" in path.read_bytes() or colour_type in (4, 6):
         return 31 if depth == 16 else 29
-    return {0: {1: 17, 2: 18, 4: 19, 8: 20, 16: 21}, 2: {8: 27, 16: 31}, 3: {1: 24, 2: 23, 4: 23, 8: 24}}[colour_type][depth]
+    types = {0: {1: 17, 2: 18, 4: 19, 8: 20, 16: 21}, 2: {8: 27, 16: 31}, 3: {1: 24, 2: 23, 4: 23, 8: 24}}
+    return types[colour_type][depth]
 
 
 def test_pngsuite_loads_as_imagemagick_reads_it_and_saves_as_it_loaded(picture_tool, tmp_path):
@@ -93,7 +94,8 @@ def test_scaled_pictures_are_within_two_levels_of_reference_filters(picture_tool
         ((151, 101), INTERPOLATE, corner_to_corner),
         ((37, 29), INTERPOLATE, corner_to_corner),
         ((160, 96), INTERPOLATE | BICUBIC, pillow(Image.BICUBIC)),
-        ((16, 12), INTERPOLATE | AVERAGE, pillow(Image.BOX))]] + [(THREE_BYTES, (151, 101), INTERPOLATE, corner_to_corner)]
+        ((16, 12), INTERPOLATE | AVERAGE, pillow(Image.BOX))]]
+    cases.append((THREE_BYTES, (151, 101), INTERPOLATE, corner_to_corner))
     picture_tool([f"copy waves.png {number}.png {pixel_type} {size[0]} {size[1]} {flags}"
                   for number, (pixel_type, size, flags, _) in enumerate(cases)])
 
