@@ -47,7 +47,6 @@ class Station:
         self.dama_slave, self.dama_master = dama_slave, dama_master
         self._links = {}
         self._incoming = deque()
-        self._ui_frames = deque()
 
     def connect(self, dest, via=(), timeout=TIMEOUT):
         """Connects and returns the `Link`. Raises `Refused` when the answer is DM."""
@@ -66,22 +65,19 @@ class Station:
 
     def accept(self, timeout=TIMEOUT):
         """The next link that the other side has set up."""
-        return self._take(self._incoming, "a connect", timeout)
+        return self.channel.wait(lambda: self._incoming and self._incoming.popleft(),
+                                 lambda: f"a connect for {self.call}", timeout)
 
     def send_ui(self, dest, info, pid=PID_TEXT, via=()):
         """Sends a frame outside any link."""
         self.channel.send(Frame(self.call, dest, "UI", as_bytes(info), tuple(via), pid=pid))
 
-    def expect_ui(self, timeout=TIMEOUT):
-        """The next UI frame addressed to this station. For broadcasts use the channel's `expect_frame`."""
-        return self._take(self._ui_frames, "a UI frame", timeout)
-
     def receive(self, frame):
-        """Takes a frame for this station from the channel."""
-        link = self._links.get(frame.source)
+        """Takes a frame for this station from the channel. UI frames are left to the channel's `expect_frame`."""
         if frame.kind == "UI":
-            self._ui_frames.append(frame)
-        elif link and link.state != "disconnected":
+            return
+        link = self._links.get(frame.source)
+        if link and link.state != "disconnected":
             link.receive(frame)
         elif frame.command:
             self._answer_without_link(frame)
@@ -100,9 +96,6 @@ class Station:
         elif frame.poll:
             link.respond("DM", final=True)
 
-    def _take(self, queue, what, timeout):
-        return self.channel.wait(lambda: queue and queue.popleft(), lambda: f"{what} for {self.call}", timeout)
-
 
 class Link:
     """One connection.
@@ -116,7 +109,6 @@ class Link:
         self.remote, self.via = remote, via
         self.state, self.ended_by = "disconnected", None
         self.received = bytearray()
-        self._packets = deque()
         self._waiting = deque()
         self._unacknowledged = deque()
         self._busy = False
@@ -154,12 +146,6 @@ class Link:
         with self.channel.changed:
             self._wait_for_input(lambda: len(self.received) >= count, f"{count} bytes", timeout)
             return self._consume(count)
-
-    def expect_packet(self, timeout=TIMEOUT):
-        """The next I frame that is not text, as a `Frame`."""
-        with self.channel.changed:
-            self._wait_for_input(lambda: self._packets, "a packet", timeout)
-            return self._packets.popleft()
 
     def drain(self, timeout=TIMEOUT):
         """Waits until all that was sent is acknowledged."""
@@ -262,8 +248,6 @@ class Link:
             self._rejecting, self._owes_acknowledgement = False, True
             if frame.pid == PID_TEXT:
                 self.received += frame.info
-            else:
-                self._packets.append(frame)
         elif not self._rejecting and not self.station.dama_slave:
             self._rejecting = True
             self.respond("REJ")
