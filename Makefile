@@ -5,13 +5,14 @@ MATCH ?=
 PRESETS ?= host asan mipsel windows
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
+SOAK_SECONDS ?= 600
 
 # Debian's own Python, which is the one that its packages install for.
 PYTHON := /usr/bin/python3
 project = $(PYTHON) tools/project.py --only '$(ONLY)' --match '$(MATCH)' --presets '$(PRESETS)' --jobs $(JOBS)
 
 .DEFAULT_GOAL := help
-.PHONY: run test dist build unit system lint format bench fuzz setup clean help
+.PHONY: run test dist build unit system lint format bench fuzz soak setup clean help
 
 run: ## Build the node and start it in a scratch copy of the example site
 	@tools/setup.sh host
@@ -49,6 +50,11 @@ bench: setup ## Print each benchmark beside its reference
 
 fuzz: setup ## Run each fuzzer for FUZZ_SECONDS
 	@$(project) --presets fuzz --seconds $(FUZZ_SECONDS) build fuzz
+
+soak: setup ## Run five nodes under users, loss and garbage for SOAK_SECONDS
+	@cmake --preset asan --log-level=WARNING >/dev/null
+	@cmake --build build/asan --parallel $(JOBS) --target kelo_fast
+	@KELO_SOAK_SECONDS=$(SOAK_SECONDS) PYTEST_ADDOPTS=-rP $(project) --only kelo --match test_soak --jobs 1 system
 
 setup: ## Install what this Debian 12 machine lacks
 	@tools/setup.sh all

@@ -57,6 +57,11 @@ class Channel:
             self.stations[call] = Station(self, call, **settings)
             return self.stations[call]
 
+    def remove(self, station):
+        """Takes a station off the channel without a word to the node."""
+        with self.changed:
+            self.stations.pop(station.call, None)
+
     def send(self, frame):
         """Transmits a `Frame`, or raw bytes without check bytes."""
         with self.changed:

@@ -158,6 +158,18 @@ class Link:
                 self.request("disconnecting")
         self.wait_disconnected(timeout)
 
+    def hang_up(self):
+        """Sends one DISC and ends the link without waiting for the answer."""
+        with self.channel.changed:
+            if self.state != "disconnected":
+                self.request("disconnecting")
+                self.vanish()
+
+    def vanish(self):
+        """Ends the link without a word."""
+        with self.channel.changed:
+            self._end("us")
+
     def wait_disconnected(self, timeout=TIMEOUT):
         """Waits for the end of the link and returns the text that was still unread."""
         self._wait(lambda: self.state == "disconnected", "the disconnect", timeout)

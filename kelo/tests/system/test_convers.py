@@ -4,6 +4,7 @@ import contextlib
 import re
 
 from channel import UdpChannel, free_udp_port
+from chat import enter, listing
 from harness import ROOT, wait_until
 
 HELP = (ROOT / "kelo/site/conversd.xhf").read_bytes()
@@ -16,22 +17,6 @@ CLOCK_RATE = 10
 
 def tunnel(port, own, other):
     return f"attach ip{port} axudp {port}/1 l{own} d{other} 127.0.0.1"
-
-
-def enter(channel, call, node, command="convers 5"):
-    link = channel.station(call).connect(node)
-    link.expect("=>")
-    link.send_line(command)
-    link.expect(re.compile(r"channel \d+\..*\n"))
-    return link
-
-
-def listing(link, command):
-    """The answer to a command that ends with a line of stars, without the news that came before it."""
-    link.send_line("/uptime")
-    link.expect("seconds.\n")
-    link.send_line(command)
-    return link.expect(re.compile(r"(?m)^\*\*\*\n"))
 
 
 def channels(link):

@@ -75,6 +75,7 @@ class TunBridge:
         self._icmp = socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_ICMP)
         self._icmp.setsockopt(socket.IPPROTO_IP, IP_MTU_DISCOVER, MAY_FRAGMENT)
         self._sequence = itertools.count()
+        self._injected = collections.deque()
         self._running = True
         self._thread = threading.Thread(target=self._run, daemon=True)
         self._thread.start()
@@ -123,6 +124,10 @@ class TunBridge:
 
         return wait_until(attempt, f"a listener on port {port}")
 
+    def inject(self, data):
+        """Sends the node a SLIP frame that the kernel would not send."""
+        self._injected.append(data)
+
     def _passes(self, datagram, to_node):
         return datagram[0] >> 4 == 4 and not (self.lose and self.lose(datagram, to_node))
 
@@ -139,5 +144,7 @@ class TunBridge:
                 os.write(self._tun, late.popleft()[1])
             if self._tun in readable and self._passes(data := os.read(self._tun, 65535), to_node=True):
                 unsent = kiss_frame(data)
+            while self._injected:
+                unsent += kiss_frame(self._injected.popleft())
             with contextlib.suppress(BlockingIOError):
                 unsent = unsent and unsent[os.write(self.line.master, unsent):]

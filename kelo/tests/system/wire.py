@@ -51,6 +51,10 @@ class Wire:
         ports = f"l{self._node_ports[end]} d{self._sockets[end].getsockname()[1]}"
         return f"attach ip{port:x} axudp {port} 1 {ports} 127.0.0.1"
 
+    def inject(self, end, datagram):
+        """Sends a datagram to the node at one end, as if it came from the other."""
+        self._sockets[end].sendto(datagram, ("127.0.0.1", self._node_ports[end]))
+
     def _run(self):
         chance = random.Random(1)
         while self._running:
@@ -59,4 +63,4 @@ class Wire:
                 datagram = ready.recv(2048)
                 self.frames[end].append(datagram[:-2])
                 if chance.random() >= self.loss:
-                    self._sockets[1 - end].sendto(datagram, ("127.0.0.1", self._node_ports[1 - end]))
+                    self.inject(1 - end, datagram)
