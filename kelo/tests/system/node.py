@@ -8,6 +8,7 @@
 
 import os
 import re
+import signal
 import termios
 import threading
 from pathlib import Path
@@ -175,6 +176,10 @@ class Node:
         """Waits for the banner, which follows both start scripts, and returns it."""
         self.wait_until(lambda: BANNER_END.search(self.terminal.received), "the banner")
         return self.terminal.expect(BANNER_END)
+
+    def skip_time(self):
+        """Puts the node's clock two minutes ahead. Whatever timer falls due expires once."""
+        self.process.send_signal(signal.SIGUSR1)
 
     def wait_for_exit(self):
         """Waits for the end of the program and returns its status."""

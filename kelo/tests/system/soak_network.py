@@ -10,6 +10,7 @@ r"""Five nodes with everything running, on lossy links. C, the hub, is the only 
 import contextlib
 import os
 import re
+import struct
 import time
 
 from channel import KissChannel, UdpChannel
@@ -40,11 +41,17 @@ SERVERS = ("telnetd", "httpd", "smtpd", "pop3d", "ftpd", "syslogd", "sntpd", f"n
 CHAT_LINKS = ("AB", "CB", "CD", "ED")
 PASSIVE, BY_ROUTER = 254, 255
 
+# BOOTPARA.CFG with 800 buffers, 80 users, 120 links and 60 circuits, few enough for each to be used many times over.
+SIZES = struct.pack("<9H", 18, 300, 700, 800, 80, 120, 60, 4, 100)
+
 BOARD, RECIPIENT, SECRET = "SOAK", "N0POP", "secret"
 FILES = {f"{BOARD}.BRB": b"", f"{RECIPIENT}.USR": bytes(64), "ftpuser.net": f"{RECIPIENT} {SECRET}\n",
-         "index.htm": "<b>%y</b>\n", "CHAT.MAC": "sys convers 5\n"}
+         "index.htm": "<b>%y</b>\n", "CHAT.MAC": "sys convers 5\n", "BOOTPARA.CFG": SIZES}
 
 IDLE_FIGURES = ("users", "L7 connects", "L4 connects", "L2 connects", "free buffers", "used memblocks")
+
+# Between two skips of the clock, so that the node's neighbours can answer what the first has set off.
+SETTLE_SECONDS = 0.4
 
 
 def call_of(letter):
@@ -68,12 +75,14 @@ class Member:
         return time.monotonic() > self.wrap_time
 
     def figures(self):
-        """What the node holds: the next sample of `stati`, and what `ps`, `netstat` and the kernel say."""
+        """What the node holds: what `stati`, `ps`, `netstat` and the kernel say. Its clock skips to the next sample."""
         def sample():
             return dict(re.findall(r"(\w[\w ]*?) *\| *(\d+)\|", self.operator.command("stati")))
 
         self.operator.command("stati clear")
-        values = wait_until(lambda: (now := sample())["users"] != "0" and now, "a sample", interval=0.5)
+        time.sleep(SETTLE_SECONDS)
+        self.node.skip_time()
+        values = wait_until(lambda: (now := sample())["users"] != "0" and now, "a sample")
         return {name: int(values[name]) for name in IDLE_FIGURES} | {
             "processes": sorted(re.findall(r"\d [0-9A-F]{8} (.*?)\r", self.operator.command("ps +"))),
             "sockets": self.operator.command("netstat").count("\r"),
@@ -157,7 +166,7 @@ class Network(contextlib.AbstractContextManager):
 
     def _boot_lines(self, member):
         lines = [f"my call {member.call}", f"my alias NODE{member.letter}", "router param rtt 20",
-                 "param tnc timeout 10", member.channel.attach(port=USER_PORT)]
+                 "param tnc timeout 30", member.channel.attach(port=USER_PORT)]
         for pair, port in member.ports.items():
             lines.append(self.wires[pair].attach(pair.index(member.letter), port))
             if pair in NETROM_LINKS:

@@ -150,7 +150,7 @@ def look_around(visit):
 
 def write_mails(visit, home, goal):
     link = visit.travel(home, goal)
-    link.command("bbs", BOX_PROMPT)
+    assert link.command("bbs", BOX_PROMPT).endswith(f"{goal.call}>"), "the user has fallen back to an earlier node"
     for title in (visit.name() for _ in range(2)):
         link.command(f"send {BOARD} {title}\n{text_of(title)}***END", f"Mail for {BOARD} stored")
         visit.post.confirmed[goal].add(title)

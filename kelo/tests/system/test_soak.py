@@ -22,7 +22,7 @@ LOSS = 0.05
 ERRANDS_A_RUN = 20 if SECONDS else 2
 
 # From a node's start until its clock wraps: long enough for the users to have come.
-FIRST_WRAP_SECONDS = 60 if SECONDS else 20
+FIRST_WRAP_SECONDS = 60 if SECONDS else 15
 HUB_WRAP_SECONDS = 15 if SECONDS else 6
 
 

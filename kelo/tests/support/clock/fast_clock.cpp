@@ -2,10 +2,11 @@
 //   KELO_CLOCK_RATE    how many times faster than the machine's clock it runs (1)
 //   KELO_CLOCK_START   `msclock` at the start (0)
 //   KELO_CLOCK_TIME    the time of day at the start, in seconds since 1970 (the machine's)
-// Setting the time of day moves this clock only.
+// SIGUSR1 makes it skip two minutes. Setting the time of day moves this clock only.
 #include "os/clock.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 
@@ -13,6 +14,10 @@ namespace kelo {
 namespace {
 
 constexpr std::int64_t ms_per_second = 1000;
+constexpr std::int64_t skip_ms = 120 * ms_per_second;
+
+volatile std::sig_atomic_t skips = 0;
+[[maybe_unused]] const auto previous_handler = std::signal(SIGUSR1, [](int) { skips = skips + 1; });
 
 std::int64_t setting(const char* name, std::int64_t otherwise)
 {
@@ -30,7 +35,7 @@ std::int64_t elapsed_ms()
 {
     using namespace std::chrono;
     static const auto start = steady_clock::now();
-    return duration_cast<milliseconds>((steady_clock::now() - start) * rate()).count();
+    return duration_cast<milliseconds>((steady_clock::now() - start) * rate()).count() + skips * skip_ms;
 }
 
 std::int64_t& time_of_day_at_start_ms()
