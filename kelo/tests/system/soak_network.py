@@ -41,16 +41,18 @@ SERVERS = ("telnetd", "httpd", "smtpd", "pop3d", "ftpd", "syslogd", "sntpd", f"n
 CHAT_LINKS = ("AB", "CB", "CD", "ED")
 PASSIVE, BY_ROUTER = 254, 255
 
-# BOOTPARA.CFG with 800 buffers, 80 users, 120 links and 60 circuits, few enough for each to be used many times over.
-SIZES = struct.pack("<9H", 18, 300, 700, 800, 80, 120, 60, 4, 100)
+# BOOTPARA.CFG with 80 users, 120 links and 60 circuits, few enough for each to be used many times over.
+BUFFERS, TNC_BUFFERS_IN_ONE = 800, 7
+SIZES = struct.pack("<9H", 18, 300, 700, BUFFERS, 80, 120, 60, 4, 100)
 
 BOARD, RECIPIENT, SECRET = "SOAK", "N0POP", "secret"
 FILES = {f"{BOARD}.BRB": b"", f"{RECIPIENT}.USR": bytes(64), "ftpuser.net": f"{RECIPIENT} {SECRET}\n",
          "index.htm": "<b>%y</b>\n", "CHAT.MAC": "sys convers 5\n", "BOOTPARA.CFG": SIZES}
 
-IDLE_FIGURES = ("users", "L7 connects", "L4 connects", "L2 connects", "free buffers", "used memblocks")
+IDLE_FIGURES = ("users", "L7 connects", "L4 connects", "L2 connects", "used memblocks")
+START_REPORTER = "MSG"  # the one process that ends by itself, after an hour
 
-# Between two skips of the clock, so that the node's neighbours can answer what the first has set off.
+# After a skip of the clock, so that the node's neighbours can answer what that has set off.
 SETTLE_SECONDS = 0.4
 
 
@@ -80,13 +82,14 @@ class Member:
             return dict(re.findall(r"(\w[\w ]*?) *\| *(\d+)\|", self.operator.command("stati")))
 
         self.operator.command("stati clear")
-        time.sleep(SETTLE_SECONDS)
         self.node.skip_time()
         values = wait_until(lambda: (now := sample())["users"] != "0" and now, "a sample")
+        processes = re.findall(r"\d [0-9A-F]{8} (.*?)\r", self.operator.command("ps +"))
         return {name: int(values[name]) for name in IDLE_FIGURES} | {
-            "processes": sorted(re.findall(r"\d [0-9A-F]{8} (.*?)\r", self.operator.command("ps +"))),
+            "processes": sorted(name for name in processes if name != START_REPORTER),
             "sockets": self.operator.command("netstat").count("\r"),
-            "descriptors": len(os.listdir(f"/proc/{self.node.process.pid}/fd"))}
+            "descriptors": len(os.listdir(f"/proc/{self.node.process.pid}/fd")),
+            "buffers": self._buffers_in_use()}
 
     def describe(self):
         """The state of the node, for the report of a failure."""
@@ -94,6 +97,12 @@ class Member:
             return f"{self.call} has ended\n{self.node.errors}"
         lists = ("user", "saps 2", "saps 4", "links", "nodes", "dest", "netstat", "stati b")
         return "\n".join([self.call, *map(self.operator.command, lists), self.node.log[-2000:]]).replace("\r", "\n")
+
+    def _buffers_in_use(self):
+        """Asks by a TNC command, since the operator's session would itself take buffers."""
+        time.sleep(SETTLE_SECONDS)
+        self.node.terminal.tnc("@B")
+        return BUFFERS - int(self.node.terminal.expect(re.compile(rb"\* \d+ \*")).split()[-2]) // TNC_BUFFERS_IN_ONE
 
 
 class Network(contextlib.AbstractContextManager):

@@ -240,7 +240,8 @@ def stray_frames(dice, member):
         dest = dice.choice([member.call, "QST", "ID"]) if kind == "UI" else member.call
         frames.append(Frame(stranger, dest, kind, noise(dice), ns=number, pid=dice.choice(PIDS),
                             command=dice.random() < 0.9, poll=dice.random() < 0.3))
-    return [bytes(frame) for frame in frames]
+    # A patient port would go on asking a busy station for many minutes.
+    return [bytes(frame) for frame in (*frames, Frame(stranger, member.call, "RR", command=False))]
 
 
 def jam_radio(visit):

@@ -33,14 +33,19 @@ def for_all(network, action):
 
 
 def steady_figures(member):
-    """The figures once they are the same twice running, and so not those of a router's packet on its way."""
+    """The figures once they are the same twice running, with no buffer in use."""
     samples = [member.figures()]
-    wait_until(lambda: samples.append(member.figures()) or samples[-1] == samples[-2], f"{member.call} to be idle")
+
+    def is_steady():
+        samples.append(member.figures())
+        return samples[-1] == samples[-2] and samples[-1]["buffers"] == 0
+
+    wait_until(is_steady, f"{member.call} to be idle")
     return samples[-1]
 
 
 def wait_for_idle(member, idle):
-    deadline = time.monotonic() + 3 * PATIENCE
+    deadline = time.monotonic() + 2 * PATIENCE
     while (figures := member.figures()) != idle:
         assert time.monotonic() < deadline, f"{member.call} holds {figures} instead of {idle}"
 
