@@ -165,8 +165,8 @@ void measure_tunnel()
     test::Pty terminal;
     const Child node([&] { run_node("tunnel", "attach ip0 axudp 0 1 " + ports + " 127.0.0.1", terminal); });
     await_banner(terminal);
-    benchmark::report("a frame digipeated over AXUDP / a bare UDP relay", microseconds_per_datagram(station, node_port),
-                      reference, "us", 2);
+    benchmark::report("kelo: a frame digipeated over AXUDP / a bare UDP relay",
+                      microseconds_per_datagram(station, node_port), reference, "us", 2);
 }
 
 void measure_serial_line()
@@ -191,9 +191,9 @@ void measure_serial_line()
     const long reads = node.io_counter("syscr:");
     const long writes = node.io_counter("syscw:");
     circulate(total, [&] { line.write(on_line); }, receive);
-    benchmark::report_count("read calls for 1000 KISS frames of 282 bytes", node.io_counter("syscr:") - reads,
+    benchmark::report_count("kelo: read calls for 1000 KISS frames of 282 bytes", node.io_counter("syscr:") - reads,
                             2 * total);
-    benchmark::report_count("write calls for 1000 KISS frames of 282 bytes", node.io_counter("syscw:") - writes,
+    benchmark::report_count("kelo: write calls for 1000 KISS frames of 282 bytes", node.io_counter("syscw:") - writes,
                             2 * total);
 }
 

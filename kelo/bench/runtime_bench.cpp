@@ -94,8 +94,9 @@ extern "C" void* __wrap_malloc(std::size_t size)
 int main()
 {
     start_partners();
-    benchmark::report("process switch / swapcontext", benchmark::best_seconds(switch_processes) * ns_per_switch,
+    benchmark::report("kelo: process switch / swapcontext", benchmark::best_seconds(switch_processes) * ns_per_switch,
                       benchmark::best_seconds(swap_contexts) * ns_per_switch, "ns", 0.2);
-    benchmark::report_count("runs of 400000 switches that made a system call", makes_system_calls(switch_processes), 0);
-    benchmark::report_count("allocations in taking and freeing 200000 buffers", allocations_for_buffers(), 0);
+    benchmark::report_count("kelo: runs of 400000 switches that made a system call",
+                            makes_system_calls(switch_processes), 0);
+    benchmark::report_count("kelo: allocations in taking and freeing 200000 buffers", allocations_for_buffers(), 0);
 }

@@ -30,6 +30,8 @@ BUILDS = {
     "released": lambda: [built("host", "kelo/kelo")],
     "released-mips": lambda: ["qemu-mipsel", built("mipsel", "kelo/kelo")],
 }
+# The build of a test that names none: KELO_BUILD=mips runs the system tests on the MIPS build under qemu.
+DEFAULT_BUILD = os.environ.get("KELO_BUILD", "sanitised")
 
 
 def as_bytes(data):
@@ -113,7 +115,7 @@ class Node:
     put before the node's.
     """
 
-    def __init__(self, processes, folder, build="sanitised", boot=None, autoexec=None, files=None, arguments=(),
+    def __init__(self, processes, folder, build=None, boot=None, autoexec=None, files=None, arguments=(),
                  clock_rate=1, clock_start=0, clock_time=None, environment=None, device_option=None, wrapper=()):
         self.folder = Path(folder)
         self.folder.mkdir(parents=True, exist_ok=True)
@@ -132,7 +134,7 @@ class Node:
         self.terminal = Terminal()
         options = [device_option, self.terminal.device] if device_option else []
         streams = {} if device_option else {"stdin": self.terminal.line, "stdout": self.terminal.line}
-        self.process = processes.start(*wrapper, *BUILDS[build](), *options, *arguments, cwd=self.folder,
+        self.process = processes.start(*wrapper, *BUILDS[build or DEFAULT_BUILD](), *options, *arguments, cwd=self.folder,
                                        env=os.environ | variables | (environment or {}), **streams)
 
     def write(self, name, content):
