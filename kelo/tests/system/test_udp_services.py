@@ -15,6 +15,7 @@ from harness import PATIENCE, wait_until
 from tun import HOST, NODE
 
 NTP_UNIX_EPOCH = 2_208_988_800
+NTP_REPLY_DELAY = 3
 
 
 class Dnsmasq:
@@ -109,6 +110,23 @@ def test_time_syslog_and_statistics(site, build):
     node.terminal.expect("IUSC")
     run("logger", "--server", NODE, "--udp", "--rfc3164", "--tag", "mast", "wind\t100%s")
     node.terminal.expect(re.compile(rb"44\.0\.0\.1: <13>.* mast: wind\.100%s"))
+
+
+def test_ntpdate_leaves_a_clock_alone_that_agrees_with_the_server(site):
+    # The node counts from a whole second, so it may be up to a second behind. A server that answers after
+    # NTP_REPLY_DELAY seconds, stamped for halfway, leaves a half round trip larger than that.
+    site.start(clock_rate=1)
+    with udp_socket(123) as server, site.log_in_sysop() as sysop:
+        sysop.send_line(f"ntpdate {HOST}")
+        request, client = server.recvfrom(100)
+        asked = time.time()
+        assert (len(request), request[0]) == (48, 0x1B)
+        time.sleep(NTP_REPLY_DELAY)
+        seconds = asked + NTP_REPLY_DELAY / 2 + NTP_UNIX_EPOCH
+        stamp = struct.pack("!II", int(seconds), int(seconds % 1 * 2**32))
+        server.sendto(b"\x24\x01\x00\xf6" + bytes(20) + request[40:48] + stamp * 2, client)
+        answer = sysop.expect("=>")
+    assert re.search(r"No adjustment needed\.\nResponse: \d+ ms\. Server time .* UTC\.\nDeviation: \d+ ms\.", answer)
 
 
 def test_rattach_lends_a_port_to_a_second_node(site, start_node):
