@@ -157,8 +157,9 @@ const char* Formatter::find_letter(const char* start) const
 {
     const char* at = start + 1;
     while (*at != '\0' && !is_one_of(*at, conversion_letters) && at - start < longest_conversion) {
-        // In a text without arguments a "%" is most likely just a sign, and must not swallow a token behind it.
-        if (!arguments_ && at[0] == '$' && at[1] == '(')
+        // In a text without arguments a "%" is most likely just a sign, and must not swallow a token or an escape
+        // behind it. No conversion holds a "%" or "$" before its letter.
+        if (!arguments_ && (*at == '$' || *at == '%'))
             break;
         at = environment_.code_page.next(at);
     }

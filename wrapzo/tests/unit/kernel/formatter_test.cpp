@@ -86,6 +86,8 @@ TEST(Formatter, WithoutArgumentsConversionsStay)
         {"%TEMP%\\$(AppName)", "%TEMP%\\100%s $d App"},
         {"\\\\host\\C$\\$WORK", "\\\\host\\C$\\$WORK"},
         {"%s $d %% $$ %*", "%s $d % $ ."},
+        {"100% 50%% $$ %!. $(AppName)", "100% 50% $ . 100%s $d App"},
+        {"C:\\Sale 100% $$", "C:\\Sale 100% $"},
     };
     for (const auto& [text, expected] : cases) {
         FixedText<100> out;
