@@ -171,6 +171,28 @@ TEST(Scale, BicubicOvershootIsLimited)
     }
 }
 
+// The steps out of a partly covered first pixel and into a partly covered last one are shortened by what the
+// rectangle leaves out, so that the samples still run from the first source corner to the last.
+TEST(Scale, PlacedBetweenPixelsTheSamplesStillReachBothCorners)
+{
+    const std::vector<BYTE> source{0, 0, 0, 0, 90, 90, 90, 90, 180, 180, 180, 180};
+    const SIZE source_size{3, 1}, target_size{7, 1};
+    const RECT from_half_to_a_quarter{one / 2, 0, 6 * one + one / 4, one};
+    using Case = std::pair<BOOL, std::vector<int>>;
+    for (const auto& [hard_edges, row] :
+         {Case{1, {0, 18, 56, 94, 132, 170, 179}}, Case{0, {21, 18, 56, 94, 132, 170, 74}}}) {
+        std::vector<BYTE> target(4 * target_size.cx, 40);
+        EXPECT_EQ(BvDibScale_BilinearSubPixel(target.data(), &target_size, 4 * target_size.cx, &from_half_to_a_quarter,
+                                              source.data(), &source_size, 4 * source_size.cx, nullptr, 4, 0,
+                                              hard_edges),
+                  S_OK);
+        std::vector<int> levels;
+        for (std::size_t i = 0; i < target.size(); i += 4)
+            levels.push_back(target[i]);
+        EXPECT_EQ(levels, row) << hard_edges;
+    }
+}
+
 TEST(Scale, GeometryStretchesTheClippedSource)
 {
     const SIZE dst_size{10, 10}, src_size{4, 4};
