@@ -171,6 +171,17 @@ TEST(Scale, BicubicOvershootIsLimited)
     }
 }
 
+TEST(Scale, BicubicTapsReachPastTheSourceRectangle)
+{
+    const std::vector<BYTE> source{100, 100, 100, 100, 0, 0, 0, 0, 255, 255, 255, 255, 100, 100, 100, 100};
+    const SIZE size{4, 1};
+    const RECT middle{1, 0, 3, 1};
+    std::vector<BYTE> target(16);
+    BvDibScale_BiCubic(target.data(), &size, 16, nullptr, source.data(), &size, 16, &middle, 4, 0, 0);
+    EXPECT_THAT(target,
+                testing::ElementsAreArray({2, 2, 2, 2, 48, 48, 48, 48, 212, 212, 212, 212, 241, 241, 241, 241}));
+}
+
 // The steps out of a partly covered first pixel and into a partly covered last one are shortened by what the
 // rectangle leaves out, so that the samples still run from the first source corner to the last.
 TEST(Scale, PlacedBetweenPixelsTheSamplesStillReachBothCorners)
