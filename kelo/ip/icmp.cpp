@@ -3,6 +3,7 @@
 #include "ip/checksum.h"
 #include "ip/output.h"
 #include "os/clock.h"
+#include "runtime/bytes.h"
 #include "runtime/log.h"
 #include "session/notice.h"
 
@@ -18,12 +19,6 @@ struct Quote {
     ip_header header;
     ByteView data;
 };
-
-// The identifier of a ping holds the user's slot with its low byte first.
-constexpr uint16_t bytes_swapped(uint16_t word)
-{
-    return static_cast<uint16_t>(word << 8 | word >> 8);
-}
 
 void icmp_send(ip_addr destination, const icmp_header& header, ByteView body)
 {
@@ -139,6 +134,7 @@ void icmp_error(IcmpKind kind, const Datagram& about, uint16_t parameter)
     icmp_send(about.header.source, {.kind = kind, .sequence = parameter}, quote);
 }
 
+// The identifier holds the user's slot with its low byte first, and the echo brings it back.
 void icmp_echo_request(ip_addr destination, uint16_t slot)
 {
     std::array<uint8_t, 4> time_stamp;

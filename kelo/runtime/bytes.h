@@ -25,6 +25,12 @@ inline ByteView bytes_of(std::string_view text)
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
+// For the few numbers that a peer expects with their low byte first inside a big-endian field.
+constexpr uint16_t bytes_swapped(uint16_t word)
+{
+    return static_cast<uint16_t>(word << 8 | word >> 8);
+}
+
 // Takes fields from the front of a run of bytes. A field that is not wholly there reads as zero or as empty, uses up
 // the input and fails the reader for good, so a parser may read a whole header and ask ok() once.
 class ByteReader {

@@ -2,6 +2,7 @@
 
 #include "ip/settings.h"
 #include "os/clock.h"
+#include "runtime/bytes.h"
 #include "runtime/text.h"
 #include "runtime/user.h"
 #include "services/dns_message.h"
@@ -17,8 +18,7 @@ uint16_t queries_sent = 0;
 // The count goes on the wire with its low byte first.
 uint16_t next_identifier()
 {
-    const uint16_t count = queries_sent++;
-    return static_cast<uint16_t>(count << 8 | count >> 8);
+    return bytes_swapped(queries_sent++);
 }
 
 // Only the answers in front of the address need be whole, so a truncated response serves too.
