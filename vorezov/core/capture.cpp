@@ -87,9 +87,7 @@ void Repeater::release_capture()
 {
     if (!state_.capturing())
         return;
-    TimerRecord.stop();
-    TimerSquelch.stop();
-    TimerProgress.stop();
+    stop_over_timers();
     platform_.sound.close_capture();
     ++capture_generation_;
     state_.deviceState = DeviceState::idle;

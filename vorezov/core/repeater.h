@@ -167,6 +167,7 @@ private:
     void RepeaterOpening();
     void begin_over();
     void end_over(OverEnd end);
+    void stop_over_timers();
     void end_relay();
     void end_recording();
     void wait_for_free_channel();

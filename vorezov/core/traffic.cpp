@@ -76,6 +76,14 @@ void Repeater::end_over(OverEnd end)
     end_recording();
 }
 
+// Stops the timers that run while an over is heard: its length limit, the silence delay and the progress.
+void Repeater::stop_over_timers()
+{
+    TimerRecord.stop();
+    TimerSquelch.stop();
+    TimerProgress.stop();
+}
+
 void Repeater::end_relay()
 {
     const bool timed_out = pendingTimerOut;
@@ -84,9 +92,7 @@ void Repeater::end_relay()
         ButtonTXOFFClick();
         return;
     }
-    TimerRecord.stop();
-    TimerSquelch.stop();
-    TimerProgress.stop();
+    stop_over_timers();
     state_.over_in_progress = false;
     show_waiting();
     if (settings_.tone || settings_.repeaterMode())
