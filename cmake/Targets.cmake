@@ -1,8 +1,9 @@
 # What the programs' CMakeLists.txt files are written in. Sources are taken by folder, so a new file needs no edit.
-# Every function takes:
+# The functions that make targets take:
 #   FOLDERS   folders whose sources make up the target (not their sub-folders)
 #   SOURCES   further files
 #   LINK      the libraries it uses
+# The fuzzers and benchmarks are each one file, and take only NAMES and LINK.
 # Everything is built into build/<preset>/<program>/.
 
 include(GoogleTest)
@@ -69,7 +70,7 @@ endfunction()
 # The fuzzers tests/fuzz/<name>_fuzzer.cpp, for each of NAMES or else for all. The fuzz preset links them with
 # libFuzzer; the asan preset makes a test of each that replays tests/fuzz/corpus/<name>.
 function(add_fuzzers)
-    cmake_parse_arguments(arg "" "" "NAMES;FOLDERS;SOURCES;LINK" ${ARGN})
+    cmake_parse_arguments(arg "" "" "NAMES;LINK" ${ARGN})
     cmake_path(GET CMAKE_CURRENT_SOURCE_DIR FILENAME program)
     set(folder ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz)
     if(NOT arg_NAMES)
@@ -87,13 +88,13 @@ function(add_fuzzers)
         else()
             return()
         endif()
-        fill_target(${target} FOLDERS ${arg_FOLDERS} SOURCES ${arg_SOURCES} LINK ${arg_LINK})
+        fill_target(${target} LINK ${arg_LINK})
     endforeach()
 endfunction()
 
 # The benchmarks bench/<name>_bench.cpp, for each of NAMES or else for all, in the host preset.
 function(add_benchmarks)
-    cmake_parse_arguments(arg "" "" "NAMES;FOLDERS;SOURCES;LINK" ${ARGN})
+    cmake_parse_arguments(arg "" "" "NAMES;LINK" ${ARGN})
     if(NOT FLAVOUR STREQUAL "host")
         return()
     endif()
@@ -105,7 +106,7 @@ function(add_benchmarks)
     endif()
     foreach(source IN LISTS sources)
         cmake_path(GET source STEM name)
-        add_program(${program}_${name} SOURCES ${source} ${arg_SOURCES} FOLDERS ${arg_FOLDERS} LINK ${arg_LINK})
+        add_program(${program}_${name} SOURCES ${source} LINK ${arg_LINK})
         target_include_directories(${program}_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tools)
     endforeach()
 endfunction()
