@@ -61,7 +61,9 @@ bool enter_for(l2link& link, const buffer& sabm)
     return true;
 }
 
-// The next frame that we send must carry N(S) 0, so the frames before the next multiple of 8 are lost.
+// The next frame that we send must carry N(S) 0, so the frames before the next multiple of 8 are lost. Those that
+// remain keep the N(S) that they were sent with and stay marked as sent: a SABM repeated before our UA reached the
+// remote station resets only our end, and the remote station goes on acknowledging what it received before.
 void restart_sequence_numbers(l2link& link)
 {
     SendRing& ring = link.send_ring;
@@ -70,8 +72,6 @@ void restart_sequence_numbers(l2link& link)
     if (ring.acked % sequence_modulus != 0)
         l2_clearlink(link);
     ring.rewind();
-    for (unsigned offset = 0; offset < ring.count(); ++offset)
-        ring.at(offset)->kind = SendRing::unsent_kind;
     link.vr = 0;
     link.last_nr_sent = 0;
     l2_drop_partial_input(link);

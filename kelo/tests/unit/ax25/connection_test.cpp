@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ranges>
+
 namespace kelo::test {
 namespace {
 
@@ -102,6 +104,56 @@ TEST_F(Connection, CrossingRequestsMakeOneLink)
     EXPECT_EQ(radio.hear("SABM+ UA-"), "UA-");
     EXPECT_EQ(read_all(link), "<CONNECTED>");
     EXPECT_EQ(link.state, LinkState::connected);
+}
+
+// Two links of the node, from port 0 to port 1. The caller repeats its SABM before the UA comes, so the repeat reaches
+// the called end after it has already sent information, and only that end is reset: the caller goes on acknowledging
+// what it received before, and takes the frame again for a repeat when the called end sends it once more.
+TEST_F(Connection, ARequestRepeatedAcrossTheAnswerLeavesTheLinkWhole)
+{
+    tnc_options.ipoll = 128;
+    std::vector<SentFrame> air;
+    bool loses_acknowledgement = false;
+    for (const bool called_repeats_first : {false, true}) {
+        air.clear();
+        radio.on_send = [&air](const SentFrame& frame) { air.push_back(frame); };
+        const auto carry = [&](size_t frame) {
+            radio.deliver(air.at(frame).bytes, 1 - air.at(frame).port);
+            radio.run();
+        };
+        const std::string_view call = called_repeats_first ? "USER-1" : "USER";
+        l2link& caller = *l2_linkalloc();
+        l2_setlocal(caller, call);
+        ASSERT_TRUE(l2_connect(0, caller, argwords("NODE", 1)));
+        radio.run();
+        radio.expire(caller.t1);
+        carry(0);
+        l2link& called = *l2_findlink(ax25_aton(call), ax25_aton("NODE"));
+        l2_send(called, information("=>"));
+        radio.run();
+        for (const size_t frame : {2, 3, 1, 4})
+            carry(frame);
+        const auto texts = air | std::views::transform(&SentFrame::text);
+        ASSERT_EQ(std::vector(texts.begin(), texts.end()),
+                  (std::vector<std::string>{"SABM+", "SABM+", "UA-", "I00^:=>", "UA-"}));
+
+        // When the caller's acknowledgement is lost, the called end repeats its frame.
+        loses_acknowledgement = called_repeats_first;
+        radio.on_send = [&](const SentFrame& frame) {
+            if (frame.port != 0 || !std::exchange(loses_acknowledgement, false))
+                radio.deliver(frame.bytes, 1 - frame.port);
+        };
+        radio.pass(10'000);
+        l2_send(caller, information("c"));
+        radio.pass(10'000);
+        EXPECT_EQ(read_all(caller), "<CONNECTED>=>") << call;
+        EXPECT_EQ(caller.stats.bytes_discarded, called_repeats_first ? 2u : 0u) << call;
+        EXPECT_EQ(read_all(called), "<CONNECTED><RESET>c") << call;
+        l2_send(called, information("=>"));
+        radio.pass(10'000);
+        EXPECT_EQ(read_all(caller), "=>") << call;
+        EXPECT_TRUE(caller.send_ring.empty() && called.send_ring.empty()) << call;
+    }
 }
 
 TEST_F(Connection, APresetT1StretchesTheRetries)
