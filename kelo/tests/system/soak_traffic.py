@@ -7,6 +7,7 @@ import random
 import re
 import socket
 import threading
+import time
 import traceback
 
 from ax25 import PID_ARP, PID_FLEXNET, PID_IP, PID_NETROM, PID_SEGMENT, PID_TEXT, SUPERVISORY, UNNUMBERED, Frame
@@ -15,12 +16,16 @@ from channel import KissChannel
 from chat import join, listing
 from clients import PORTS, LineClient
 from harness import PATIENCE, wait_until
-from soak_network import BOARD, HUB, RECIPIENT, ROUTER_AREAS, SECRET, USER_PORT, call_of
+from soak_network import BOARD, CLOCK_RATE, HUB, RECIPIENT, ROUTER_AREAS, SECRET, USER_PORT, call_of
 
 PAUSE_SECONDS = 0.1
 BOX_PROMPT = re.compile(r"\n\(\S*\) \w+ de N0\w+>")
 PIDS = (PID_ARP, PID_FLEXNET, PID_IP, PID_NETROM, PID_SEGMENT, PID_TEXT, 0x06, 0x07)
 UDP_PORTS = (9, 53, 123, 514)
+
+# The node gives up a data connection that brings nothing for ten minutes of its clock. Its fast clock makes that
+# 40 s of the host's, less than the host's TCP may back off between retransmissions on the lossy links.
+DATA_STALL_SECONDS = 600 / CLOCK_RATE
 
 
 def text_of(title):
@@ -208,9 +213,14 @@ def upload(visit):
     expect_answers(ftp, (None, "220"), (f"USER {RECIPIENT}", "331"), (f"PASS {SECRET}", "230"), ("TYPE I", "200"))
     high, low = re.search(r"(\d+),(\d+)\)", ftp.ask("PASV")).groups()
     with visit.dial(member, int(high) * 256 + int(low)) as transfer:
+        asked = time.monotonic()
         expect_answers(ftp, ("STOR upload", "150"))
         transfer.connection.sendall(data)
-    expect_answers(ftp, (None, "226"))
+    answer = ftp.expect("\n")
+    if answer.startswith("450") and time.monotonic() - asked >= DATA_STALL_SECONDS:
+        visit.is_excused = True
+        return
+    assert answer.startswith("226"), answer
     assert member.node.read("upload") == data
 
 
