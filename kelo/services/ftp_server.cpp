@@ -87,7 +87,7 @@ public:
         const Verb verb = ftp_cmd_index(nexttok(line));
         const std::string_view argument = skipwhite(line);
         if (state_ == State::needs_password)
-            take_password(verb, trim(argument));
+            take_password(verb, line); // all behind the blank after the command, as it was sent
         else if (verb == Verb::user)
             take_user(argument);
         else if (state_ == State::needs_user)

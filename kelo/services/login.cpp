@@ -14,13 +14,20 @@ constexpr size_t min_call_length = 3;
 constexpr size_t max_line_length = 80;
 constexpr std::string_view no_password = "-";
 
+// The one comparison of every login. A line without a password opens for nobody, and a password counts only as it
+// stands, without a blank more or less.
+bool password_opens(std::string_view listed, std::string_view given)
+{
+    return !listed.empty() && given == listed;
+}
+
 // The word behind the password on the first line that has this call and password.
 std::optional<std::string> find_entry(File& file, const ax25_addr& call, std::string_view password)
 {
     while (const auto line = file_gets(file, max_line_length)) {
         std::string_view words = *line;
         const std::string_view listed = nexttok(words);
-        if (!listed.empty() && ax25_cmpcall(ax25_aton(listed), call) && nexttok(words) == password)
+        if (!listed.empty() && ax25_cmpcall(ax25_aton(listed), call) && password_opens(nexttok(words), password))
             return std::string(nexttok(words));
     }
     return std::nullopt;
@@ -40,7 +47,7 @@ bool telnetd_login_ok(const ax25_addr& call, std::string_view password)
     File file("teluser.net", FileMode::read);
     if (!file)
         return os_errno() == ENOENT;
-    return !password.empty() && find_entry(file, call, password);
+    return find_entry(file, call, password).has_value();
 }
 
 bool telnetd_login_open(const ax25_addr& call)

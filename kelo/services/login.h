@@ -1,4 +1,5 @@
 // Who may log in to the servers. The password files have a line for each call: the call, the password and remarks.
+// A password opens only as it stands there, and a line without one opens for nobody.
 #pragma once
 
 #include "runtime/callsign.h"

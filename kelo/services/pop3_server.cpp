@@ -26,6 +26,7 @@ struct Command {
     Verb verb;
     std::string word;
     std::string argument;
+    std::string password; // all behind the blank after the word, as it was sent
 };
 
 // Refuses lines that are too long. Nothing at the end of the connection.
@@ -38,7 +39,7 @@ std::optional<Command> read_command()
         return std::nullopt;
     std::string_view rest = *line;
     const std::string_view word = nexttok(rest);
-    return Command{Verb{command_index(keys, word)}, std::string(word), std::string(trim(rest))};
+    return Command{Verb{command_index(keys, word)}, std::string(word), std::string(trim(rest)), std::string(rest)};
 }
 
 void refuse(const Command& command)
@@ -217,7 +218,7 @@ std::optional<Maildrop> authorize()
             name = take_user(command->argument);
         else if (command->verb != Verb::pass)
             refuse(*command);
-        else if (auto maildrop = take_password(name, command->argument))
+        else if (auto maildrop = take_password(name, command->password))
             return maildrop;
     }
     return std::nullopt;

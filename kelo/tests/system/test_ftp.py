@@ -7,6 +7,7 @@ import random
 import re
 import socket
 import struct
+import subprocess
 import tempfile
 from pathlib import Path
 
@@ -17,7 +18,7 @@ from harness import PATIENCE
 from harness.network import ip
 from tun import NODE
 
-USERS = {"ftpuser.net": "AB1CD secret\nAB2CD other !quiet\n"}
+USERS = {"ftpuser.net": "AB1CD secret\nAB2CD other !quiet\nAB3CD\n"}
 
 
 @pytest.fixture
@@ -74,11 +75,15 @@ def test_only_listed_users_log_in(site):
         assert [code(ftp, line) for line in ("USER AB1CD", "PASS secret")] == [331, 530]
         node.write("ftpuser.net", USERS["ftpuser.net"])
         for line, expected in [("PWD", 530), ("PASS secret", 530), ("USER AB1CD", 331), ("PASS other", 530),
+                               ("USER AB1CD", 331), ("PASS secret ", 530), ("USER AB1CD", 331), ("PASS  secret", 530),
+                               ("USER AB3CD", 331), ("PASS", 530), ("USER AB3CD", 331), ("PASS ", 530),
                                ("USER AB1CD", 331), ("NOOP", 530), ("PASS secret", 530), ("USER AB1CD-2", 331),
                                ("PASS secret", 230), ("PASS secret", 502), ("SIZE x", 502), ("USER AB9XX", 331),
                                ("PASS secret", 530), ("DELE ftpuser.net", 530)]:
             assert code(ftp, line) == expected, line
     assert "FTPD rejected AB1CD" in node.log
+    with pytest.raises(subprocess.CalledProcessError):
+        curl("--user", "AB3CD:", f"ftp://{NODE}/")
 
 
 def test_no_path_leaves_the_working_directory(site, folder):

@@ -44,7 +44,7 @@ def test_a_mail_sent_by_smtp_is_read_by_radio_and_by_pop3(site, build):
 
     pop = poplib.POP3(NODE, timeout=PATIENCE)
     pop.user("n0bbb")
-    for wrong in ("Secret", "-", ""):
+    for wrong in ("Secret", "-", "", "secret ", " secret"):
         with pytest.raises(poplib.error_proto, match="unknown user"):
             pop.pass_(wrong)
     pop.pass_("secret")

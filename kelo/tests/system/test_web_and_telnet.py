@@ -69,7 +69,7 @@ def test_telnet_logins(site):
     node.write("teluser.net", "\r\nAB1CD Secret remark\r\nAB2CD -\r\nAB3CD\r\n")
     site.log_in("AB2CD").connection.close()
     for call, password, admitted in [("AB1CD-1", "Secret", True), ("AB1CD", "secret", False), ("AB1CD", "-", False),
-                                     ("AB3CD", "", False), ("AB4CD", "Secret", False)]:
+                                     ("AB1CD", "Secret ", False), ("AB3CD", "", False), ("AB4CD", "Secret", False)]:
         with site.connect("telnetd") as user:
             user.send_line(f"{call}\n{password}\nquit")
             answer = user.read_to_end()
