@@ -1,6 +1,7 @@
 #include "runtime/path.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace kelo {
 
@@ -62,6 +63,29 @@ std::string path_resolve(std::string_view directory, std::string_view path)
         result.resize(path_strip_last(result).size());
     else
         append(path == "." ? "" : path);
+    return result.empty() ? "/" : result;
+}
+
+std::string path_confine(std::string_view directory, std::string_view path)
+{
+    std::vector<std::string_view> components;
+    const auto walk = [&components](std::string_view rest) {
+        for (std::size_t slash = 0; !rest.empty(); rest.remove_prefix(std::min(slash + 1, rest.size()))) {
+            slash = std::min(rest.find('/'), rest.size());
+            const std::string_view component = rest.substr(0, slash);
+            if (component == ".." && !components.empty())
+                components.pop_back();
+            else if (!component.empty() && component != "." && component != "..")
+                components.push_back(component);
+        }
+    };
+    if (!path.starts_with('/'))
+        walk(directory);
+    walk(path);
+
+    std::string result;
+    for (const std::string_view component : components)
+        result.append("/").append(component);
     return result.empty() ? "/" : result;
 }
 

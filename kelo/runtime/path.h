@@ -27,6 +27,11 @@ std::string_view path_strip_last(std::string_view path);
 // anywhere. The file system is not asked.
 std::string path_resolve(std::string_view directory, std::string_view path);
 
+// The path that `path` names when it is seen from `directory`, where both are named from a root that no path leaves, as
+// in a confined file server: "/" is the root, and ".." at the top stays there. The result is "/" or a "/" before each
+// component, none of them empty, "." or "..". The file system is not asked.
+std::string path_confine(std::string_view directory, std::string_view path);
+
 // Whether `path` is `directory` or lies below it. Both are absolute, without symbolic links, "." or "..".
 bool path_is_inside(std::string_view path, std::string_view directory);
 

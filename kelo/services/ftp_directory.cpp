@@ -29,10 +29,15 @@ std::string long_line(const find_result& entry)
 
 FtpDirectory::FtpDirectory() : root_(cwd_get()), current_(root_) {}
 
+std::string FtpDirectory::path() const
+{
+    return seen_by_client(current_);
+}
+
 bool FtpDirectory::change(std::string_view argument)
 {
-    const auto target = real_path(path_resolve(current_, argument));
-    if (!target || !path_is_inside(*target, root_) || (target->size() > max_directory_length && *target != root_))
+    const auto target = real_path(on_host(path_confine(path(), argument)));
+    if (!target || !path_is_inside(*target, root_) || seen_by_client(*target).size() > max_directory_length)
         return false;
     const auto status = file_status(*target);
     if (!status || !status->directory)
@@ -43,13 +48,12 @@ bool FtpDirectory::change(std::string_view argument)
 
 std::optional<std::string> FtpDirectory::locate(std::string_view argument) const
 {
-    std::string path = path_resolve(current_, argument);
-    path.erase(path.find_last_not_of('/') + 1);
-    const std::string_view name = last_component(path);
-    const auto directory = real_path(path.substr(0, path.size() - name.size()));
-    if (argument.empty() || !directory || !path_is_inside(*directory, root_))
+    const std::string seen = path_confine(path(), argument);
+    const std::string_view name = last_component(seen);
+    const auto directory = real_path(on_host(seen.substr(0, seen.size() - name.size())));
+    if (argument.empty() || name.empty() || !directory || !path_is_inside(*directory, root_))
         return std::nullopt;
-    if (const auto target = real_path(path); target && !path_is_inside(*target, root_))
+    if (const auto target = real_path(on_host(seen)); target && !path_is_inside(*target, root_))
         return std::nullopt;
     return formatted("%s/%s", *directory, name);
 }
@@ -64,6 +68,21 @@ std::string FtpDirectory::listing(std::string_view argument, bool names_only) co
     for (const find_result& entry : findall(path_resolve(current_, pattern.empty() ? "*" : pattern)))
         lines += names_only ? formatted("%s\r\n", last_component(entry.path)) : long_line(entry);
     return lines;
+}
+
+// `path` is one of the client's, as `path_confine` makes them.
+std::string FtpDirectory::on_host(std::string_view path) const
+{
+    if (root_ == "/")
+        return std::string(path);
+    return path == "/" ? root_ : root_ + std::string(path);
+}
+
+// `host_path` lies inside the fence.
+std::string FtpDirectory::seen_by_client(std::string_view host_path) const
+{
+    const std::string_view below = host_path.substr(root_.size());
+    return below.starts_with('/') ? std::string(below) : formatted("/%s", below);
 }
 
 } // namespace kelo

@@ -3,6 +3,7 @@
 import contextlib
 import ftplib
 import io
+import os
 import random
 import re
 import socket
@@ -23,7 +24,7 @@ USERS = {"ftpuser.net": "AB1CD secret\nAB2CD other !quiet\nAB3CD\n"}
 
 @pytest.fixture
 def folder():
-    """A working directory whose path leaves room within the limit on a session's current directory."""
+    """A working directory with a short path, so that a command that names its path on the host fits in a line."""
     with tempfile.TemporaryDirectory() as parent:
         yield Path(parent).resolve() / "node"
 
@@ -45,7 +46,7 @@ def test_files_and_directories_pass_both_ways(site, folder, passive):
         ftp.set_pasv(passive)
         ftp.mkd("pub")
         ftp.cwd("pub")
-        assert ftp.pwd() == f"{folder}/pub"
+        assert ftp.pwd() == "/pub"
         ftp.storbinary("STOR a", io.BytesIO(b""))
         ftp.storbinary("STOR upload", io.BytesIO(data))
         ftp.rename("upload", name)
@@ -94,7 +95,7 @@ def test_no_path_leaves_the_working_directory(site, folder):
     (folder / "out").symlink_to(outside)
     (folder / "link").symlink_to(outside / "file")
     (folder / "dangling").symlink_to(outside / "new")
-    (folder / ("d" * 70)).mkdir()
+    (folder / ("d" * 70) / ("e" * 10)).mkdir(parents=True)
 
     with log_in() as ftp:
         for way in ("../node2", outside, "out", "./../node/../node2", f"{folder}/../node2"):
@@ -102,11 +103,16 @@ def test_no_path_leaves_the_working_directory(site, folder):
                 assert code(ftp, line) == 550, line
             lines = ("RNFR a", f"RNTO {way}/file", f"MKD {way}/new", f"RMD {way}/empty")
             assert [code(ftp, line) for line in lines] == [350, 550, 450, 450]
-        for line in ("RETR link", "STOR link", "CWD ..", "CWD /", "CWD missing", "CWD a", "CWD " + "d" * 70, "RETR .",
-                     "RETR " + "d" * 70, "STOR " + "d" * 70, "STOR missing/a", "STOR", "RNTO b", "DELE a b"):
+        for line in ("RETR link", "STOR link", "CWD missing", "CWD a", "RETR .", "RETR " + "d" * 70,
+                     "STOR " + "d" * 70, "STOR missing/a", "STOR", "RNTO b", "DELE a b"):
             assert code(ftp, line) == 550, line
         assert code(ftp, "DELE " + "x" * 75) == 501
-        assert ftp.pwd() == str(folder)
+        assert (code(ftp, "CWD " + "d" * 70), code(ftp, "CWD " + "e" * 10), ftp.pwd()) == (250, 550, "/" + "d" * 70)
+        for way in ("..", "/", "../..", "/..", "/../..", "//../.", "../../a/../.."):
+            assert (code(ftp, f"CWD {way}"), ftp.pwd()) == (250, "/"), way
+        pieces = []
+        ftp.retrbinary("RETR ../../a", pieces.append)
+        assert pieces == [b"mine"]
         ftp.storbinary("STOR dangling", io.BytesIO(b"new"))
     assert sorted(path.name for path in outside.iterdir()) == ["empty", "file"]
     assert ((outside / "file").read_text(), node.read("a"), node.read("x" * 74)) == ("theirs", b"mine", b"kept")
@@ -141,3 +147,33 @@ def test_a_data_connection_that_fails_is_reported_and_costs_no_file(site):
         assert listening.search(sysop.command("netstat"))
         ftp.close()
         node.wait_until(lambda: not listening.search(sysop.command("netstat")), "the passive socket's end")
+
+
+def lftp(*commands, home):
+    """What lftp prints for these commands, as AB1CD. A command that fails fails the test."""
+    script = "; ".join(["set cmd:fail-exit yes", "set ftp:ssl-allow no", "set net:max-retries 1", *commands, "bye"])
+    return subprocess.run(["lftp", "-u", "AB1CD,secret", "-e", script, NODE], stdout=subprocess.PIPE, check=True,
+                          timeout=2 * PATIENCE, env=os.environ | {"LFTP_HOME": str(home)}).stdout.decode()
+
+
+def test_clients_move_about_the_folder_as_its_root(site, tmp_path):
+    node = site.start("ftpd", files={**USERS, "top.txt": "top"})
+    (node.folder / "sub/deeper").mkdir(parents=True)
+    node.write("sub/inner.txt", "inner")
+    client = tmp_path / "client"
+    client.mkdir()
+    (client / "up.txt").write_text("up")
+
+    output = lftp("cd sub", f"get inner.txt -o {client}/inner.txt", f"put {client}/up.txt -o up.txt", "cd ..",
+                  "ls", "echo --", "cd /sub", "ls", "echo --", "cd /", f"get top.txt -o {client}/top.txt", home=client)
+    top, sub, _ = [{line.split()[-1] for line in part.splitlines()} for part in output.split("--\n")]
+    assert {"sub", "top.txt"} <= top and "inner.txt" not in top
+    assert sub - {".", ".."} == {"deeper", "inner.txt", "up.txt"}
+    assert [(client / name).read_text() for name in ("inner.txt", "top.txt")] == ["inner", "top"]
+    assert node.read("sub/up.txt") == b"up"
+
+    for method in ("multicwd", "nocwd", "singlecwd"):
+        options = ["--user", "AB1CD:secret", "--ftp-method", method]
+        curl(*options, "--upload-file", "-", f"ftp://{NODE}/sub/deeper/{method}", data=method.encode())
+        assert curl(*options, f"ftp://{NODE}/%2Fsub/deeper/{method}") == method.encode()
+    assert sorted(path.name for path in (node.folder / "sub/deeper").iterdir()) == ["multicwd", "nocwd", "singlecwd"]

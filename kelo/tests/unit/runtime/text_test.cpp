@@ -104,6 +104,28 @@ TEST(Path, ResolvesAgainstADirectory)
     EXPECT_EQ(path_strip_last("A:x"), "A:");
 }
 
+TEST(Path, StaysWithinAConfinedRoot)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"a.txt", "/sub/a.txt"},
+        {"", "/sub"},
+        {".", "/sub"},
+        {"..", "/"},
+        {"../..", "/"},
+        {"../../x/..y", "/x/..y"},
+        {"/", "/"},
+        {"/../..", "/"},
+        {"/..", "/"},
+        {"//x//./y/", "/x/y"},
+        {"/x/../../y", "/y"},
+        {"./a/../b/...", "/sub/b/..."},
+        {"a\\..\\b", "/sub/a\\..\\b"},
+    };
+    for (const auto& [path, confined] : cases)
+        EXPECT_EQ(path_confine("/sub", path), confined) << path;
+    EXPECT_EQ(path_confine("/", "a/../.."), "/");
+}
+
 // Each option as a letter, with its argument or error in brackets, and then the first operand.
 std::string scan_options(std::string_view line)
 {
