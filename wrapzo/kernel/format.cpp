@@ -13,21 +13,9 @@ int vformat_text(std::span<char> out, const char* format, va_list arguments)
     return sink.length();
 }
 
-int format_text(std::span<char> out, const char* format, ...)
+void append_format_with(TextSink& out, const char* format, FormatArguments& arguments)
 {
-    va_list arguments;
-    va_start(arguments, format);
-    const int length = vformat_text(out, format, arguments);
-    va_end(arguments);
-    return length;
-}
-
-void append_format(TextSink& out, const char* format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    append_vformatted(out, user_environment(), or_empty(format), arguments);
-    va_end(arguments);
+    append_formatted(out, user_environment(), or_empty(format), arguments);
 }
 
 void expand_text(TextSink& out, const char* text)

@@ -39,6 +39,15 @@ struct Conversion {
     {
         return letter == 'z' && precision > 0 && flags.empty() && width == 0 && size.empty();
     }
+
+    ArgumentKind reads() const
+    {
+        if (letter == 's')
+            return is_utf16() ? ArgumentKind::utf16_text : ArgumentKind::text;
+        if (is_one_of(letter, "eEfgG"))
+            return ArgumentKind::floating_point;
+        return letter != 'c' && is_64_bits() ? ArgumentKind::number_64 : ArgumentKind::number_32;
+    }
 };
 
 int read_count(const char*& at)
@@ -176,7 +185,7 @@ const char* Formatter::conversion(const char* start)
     const std::optional<Conversion> parsed = parse_conversion(start, letter);
     if (parsed && is_one_of(*letter, escape_letters))
         return escape(letter);
-    if (!parsed || !arguments_)
+    if (!parsed || !arguments_ || !arguments_->offers(parsed->reads()))
         return copy(start, letter + 1);
     value(*parsed);
     return letter + 1;
@@ -283,6 +292,7 @@ public:
     ListedArguments& operator=(const ListedArguments&) = delete;
     ~ListedArguments() { va_end(list_); }
 
+    bool offers(ArgumentKind) const override { return true; }
     std::uint32_t next_32() override { return va_arg(list_, std::uint32_t); }
     std::uint64_t next_64() override { return va_arg(list_, std::uint64_t); }
     double next_double() override { return va_arg(list_, double); }
@@ -294,6 +304,56 @@ private:
 
 } // namespace
 
+void BoundArguments::add_number(std::uint64_t bits, bool two_words)
+{
+    words_[count_++] = {ArgumentKind::number_32, static_cast<std::uint32_t>(bits), nullptr};
+    if (two_words)
+        words_[count_++] = {ArgumentKind::number_32, static_cast<std::uint32_t>(bits >> 32), nullptr};
+}
+
+bool BoundArguments::are_numbers(std::size_t count) const
+{
+    return count_ - taken_ >= count && std::all_of(&words_[taken_], &words_[taken_] + count, [](const Word& word) {
+               return word.kind == ArgumentKind::number_32;
+           });
+}
+
+bool BoundArguments::offers(ArgumentKind kind) const
+{
+    switch (kind) {
+    case ArgumentKind::number_32:
+        return are_numbers(1);
+    case ArgumentKind::number_64:
+    case ArgumentKind::floating_point:
+        return are_numbers(2);
+    default:
+        return taken_ < count_ && words_[taken_].kind == kind;
+    }
+}
+
+std::uint32_t BoundArguments::next_32()
+{
+    return offers(ArgumentKind::number_32) ? words_[taken_++].number : 0;
+}
+
+std::uint64_t BoundArguments::next_64()
+{
+    if (!offers(ArgumentKind::number_64))
+        return 0;
+    const std::uint64_t low = words_[taken_++].number;
+    return low | std::uint64_t{words_[taken_++].number} << 32;
+}
+
+double BoundArguments::next_double()
+{
+    return std::bit_cast<double>(next_64());
+}
+
+const void* BoundArguments::next_pointer()
+{
+    return offers(ArgumentKind::text) || offers(ArgumentKind::utf16_text) ? words_[taken_++].text : nullptr;
+}
+
 void append_formatted(TextSink& out, const TextEnvironment& environment, const char* format, FormatArguments& arguments)
 {
     Formatter(out, environment, &arguments).run(format);
@@ -303,14 +363,6 @@ void append_vformatted(TextSink& out, const TextEnvironment& environment, const 
 {
     ListedArguments listed(arguments);
     append_formatted(out, environment, format, listed);
-}
-
-void append_printf(TextSink& out, const TextEnvironment& environment, const char* format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    append_vformatted(out, environment, format, arguments);
-    va_end(arguments);
 }
 
 void append_expanded(TextSink& out, const TextEnvironment& environment, const char* text)

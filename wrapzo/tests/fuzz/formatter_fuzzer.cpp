@@ -1,4 +1,4 @@
-// The input is the size of the output buffer, then a format.
+// The input is the size of the output buffer, then a format, which gets arguments of every kind, then a few bound ones.
 #include "kernel/portable/formatter.h"
 
 #include "tests/support/kernel/environments.h"
@@ -15,6 +15,7 @@ namespace {
 // Goes round a few awkward values of each type.
 class AwkwardArguments final : public FormatArguments {
 public:
+    bool offers(ArgumentKind) const override { return true; }
     std::uint32_t next_32() override { return pick<std::uint32_t>({0, 0x7FFFFFFF, 0x80000000, 'x'}); }
     std::uint64_t next_64() override { return pick<std::uint64_t>({0, UINT64_MAX, 1ULL << 63}); }
     double next_double() override
@@ -47,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TextSink out(buffer);
     AwkwardArguments arguments;
     append_formatted(out, foreign, format.c_str(), arguments);
+    append_printf(out, english, format.c_str(), "text", 7, -5'000'000'000LL, 0.5, u"wide");
     append_expanded(out, english, format.c_str());
     if (std::strlen(buffer.data()) != static_cast<std::size_t>(out.length()))
         std::abort();

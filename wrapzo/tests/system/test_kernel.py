@@ -40,7 +40,12 @@ def test_a_c_program_uses_the_dll_in_english_and_in_german(module_desktop):
     assert english.returncode == 0
     expected = {"format": "Client: 1,234,567", "list": "apple;fig;pear;quince;", "created": "1", "deleted": "0",
                 "deleted too deep": "80004005", "window": "10,20", "frames": "17982", "code": "1:0;2",
-                "position": "3,661.500", "nanos": "36615000000", "text": "Hello, %s"}
+                "position": "3,661.500", "nanos": "36615000000", "text": "Hello, %s",
+                "error 0": "In a.txt:||The file name is not valid.", "box 0": "In b:||The reason for the error could "
+                "not be determined.", "error 1": "a.txt%s%s%s%s%s||The file name is not valid.",
+                "box 1": "b%s%s%s%s%s||The reason for the error could not be determined.",
+                "error 2": "%I64da.txt||The file name is not valid.",
+                "box 2": "%I64db||The reason for the error could not be determined."}
     assert answers(english.stdout) == expected
     assert (drive / "made/two/deep").is_dir() and (drive / "precious/file").exists() and too_deep.exists()
     assert not (drive / "doomed").exists()

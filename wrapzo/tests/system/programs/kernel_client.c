@@ -87,6 +87,38 @@ static void show_times(void)
     printf("nanos=%lld\n", DLL(BvTextToNanoTimeToken)(text, &seconds, FALSE, NULL));
 }
 
+// Line ends show as "|".
+static void print_text(const char* name, const char* text)
+{
+    printf("%s=", name);
+    for (; *text; ++text)
+        putchar(*text == '\n' ? '|' : *text);
+    putchar('\n');
+}
+
+static int WINAPI print_box(void* name, HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    (void)owner, (void)caption, (void)type;
+    print_text(name, text);
+    return IDOK;
+}
+
+// Prefixes with more conversions than the one argument that they get.
+static void show_errors(void)
+{
+    const char* const prefixes[] = {"In %s:", "%s%s%s%s%s%s", "%I64d%s"};
+    DLL(BvMsgBoxSetAppData)(GetModuleHandleA(NULL), NULL, "Client");
+    for (int index = 0; index < 3; ++index) {
+        char name[20];
+        sprintf(name, "error %d", index);
+        print_text(name, DLL(BvErrorHandler_GetErrorMessage)(prefixes[index], BV_E_FILE_NAME, "a.txt"));
+        sprintf(name, "box %d", index);
+        DLL(BvMsgBoxSetHook)(print_box, name);
+        DLL(BvErrorHandler_MsgBox)(NULL, MB_OK, prefixes[index], E_FAIL, "b", FALSE);
+    }
+    DLL(BvMsgBoxSetHook)(NULL, NULL);
+}
+
 static void show_language(void)
 {
     HBVLANG language;
@@ -106,6 +138,7 @@ int main(void)
     show_folders();
     show_placement();
     show_times();
+    show_errors();
     show_language();
     DLL(BvKernel_Terminate)(library);
     return !FreeLibrary(library);

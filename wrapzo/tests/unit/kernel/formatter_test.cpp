@@ -66,6 +66,16 @@ TEST(Formatter, HostileConversionsAreCopiedOrBounded)
     EXPECT_THAT(in(english, "%f", 1e300), testing::MatchesRegex("1[0-9]{300}\\.000000"));
 }
 
+TEST(Formatter, BoundArgumentsServeNoConversionBeyondThemOrOfAnotherKind)
+{
+    EXPECT_EQ(in(english, "%s%s%s%s%s%s", "a"), "a%s%s%s%s%s");
+    EXPECT_EQ(in(english, "%I64d%s", "a"), "%I64da");
+    EXPECT_EQ(in(english, "%d %f %c %s.", 7, 8), "7 %f \b %s.");
+    EXPECT_EQ(in(english, "%d %ls %s", "a", u"b"), "%d %ls a");
+    EXPECT_EQ(in(english, "%d,%d %I64d", 5'000'000'000LL, 1, 2), "705032704,1 8589934593");
+    EXPECT_EQ(in(english, "%g %d %d", 0.5, 0.5), "0.5 0 1071644672");
+}
+
 TEST(Formatter, AResultIsCutToItsBufferButNotWithinACharacter)
 {
     char buffer[9] = "########";

@@ -41,6 +41,21 @@ TEST_F(Errors, MessagesAreComposedOfPrefixAndText)
     EXPECT_EQ(BvErrorHandler_TranslateCommDlgError(0x3002), BV_E_FILE_NAME);
 }
 
+TEST_F(Errors, APrefixTakesNoArgumentBeyondItsOne)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"%s%s%s%s%s%s", "a.txt%s%s%s%s%s"},
+        {"%I64d%s", "%I64da.txt"},
+        {"%d in %s, %f", "%d in a.txt, %f"},
+    };
+    for (const auto& [prefix, expected] : cases) {
+        EXPECT_EQ(BvErrorHandler_GetErrorMessage(prefix, BV_E_FILE_NAME, "a.txt"),
+                  std::string(expected) + "\n\nThe file name is not valid.");
+        BvErrorHandler_MsgBox(nullptr, MB_OK, prefix, BV_E_FILE_NAME, "a.txt", TRUE);
+        EXPECT_EQ(shown, std::string("Warning: ") + expected + "\n\nThe file name is not valid.");
+    }
+}
+
 TEST_F(Errors, ExtraTablesComeFirst)
 {
     static const BVERRORROW first[] = {{BV_E_BUSY, nullptr}, {-1, MAKEINTRESOURCEA(4309)}};
