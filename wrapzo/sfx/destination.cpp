@@ -1,6 +1,7 @@
 #include "sfx/destination.h"
 
 #include "archive/names.h"
+#include "archive/platform.h"
 #include "kernel/files.h"
 #include "sfx/resource_ids.h"
 
@@ -15,6 +16,13 @@ std::string parent_of(const std::string& folder)
 }
 
 } // namespace
+
+bool fits_in_a_path(const Extractor& extractor)
+{
+    const std::string folder = platform::full_path(extractor.destination);
+    return !folder.empty() &&
+           as_folder(folder).size() + static_cast<std::size_t>(extractor.longest_entry_name) <= longest_path;
+}
 
 UINT create_destination(Extractor& extractor)
 {

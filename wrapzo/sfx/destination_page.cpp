@@ -71,12 +71,18 @@ private:
             SetWindowTextA(control(IDC_FOLDER), folder);
     }
 
+    // All of it: a folder that the edit or the browser holds may be longer than a path.
+    std::string folder_text() const
+    {
+        std::string text(GetWindowTextLengthA(control(IDC_FOLDER)) + 1, '\0');
+        GetWindowTextA(control(IDC_FOLDER), text.data(), std::ssize(text));
+        BvStripWhiteSpace(text.data());
+        return text.c_str();
+    }
+
     void go_on()
     {
-        char folder[MAX_PATH] = "";
-        GetWindowTextA(control(IDC_FOLDER), folder, sizeof folder);
-        BvStripWhiteSpace(folder);
-        const UINT objection = take_destination(folder);
+        const UINT objection = take_destination(folder_text());
         if (objection == 0)
             return finish(Outcome::done);
         extractor_.warn(window_, objection);
@@ -88,6 +94,8 @@ private:
         if (const UINT objection = objection_to(folder))
             return objection;
         extractor_.destination = folder;
+        if (!fits_in_a_path(extractor_))
+            return IDS_PATH_TOO_LONG;
         if (const UINT failure = create_destination(extractor_))
             return failure;
         if (has_room(extractor_))

@@ -4,6 +4,7 @@
 #include "kernel/format.h"
 #include "sfx/arguments.h"
 #include "sfx/control_folder.h"
+#include "sfx/destination.h"
 #include "sfx/resource_ids.h"
 #include "sfx/setup_launch.h"
 #include "sfx/wizard.h"
@@ -44,19 +45,24 @@ void measure_package(Extractor& extractor)
     package.Close();
 }
 
+// A folder given on the command line only holds the setup program, which is started from it.
 bool choose_destination(Extractor& extractor, const ExtractorOptions& options)
 {
+    const PackageSettings& settings = extractor.settings;
     Path destination;
     if (options.run_folder)
         destination.append(*options.run_folder);
-    else if (*extractor.settings.DefaultTarget != '\0')
-        expand_text(destination, extractor.settings.DefaultTarget);
+    else if (*settings.DefaultTarget != '\0')
+        expand_text(destination, settings.DefaultTarget);
     else
         destination.append(extractor.text(IDS_DEFAULT_TARGET));
     extractor.destination = destination.c_str();
-    if (destination.was_cut())
+    const bool fits = options.run_folder || (!settings.is_default_target_cut && fits_in_a_path(extractor));
+    if (destination.was_cut() || !fits) {
         extractor.warn(BV_NO_OWNER, IDS_PATH_TOO_LONG);
-    return !destination.was_cut();
+        return false;
+    }
+    return true;
 }
 
 // Takes the settings and the banner from the control archive.

@@ -1,5 +1,6 @@
 #include "sfx/package_settings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <span>
@@ -17,6 +18,18 @@ struct TextKey {
     const char* fallback;
 };
 
+// False when the value was cut. It is read with one character more than it may keep, since the system answers the
+// same for a value that fills the buffer and for one that it cuts.
+bool read_text(const char* path, const TextKey& key)
+{
+    std::string text(key.value.size() + 1, '\0');
+    const DWORD length = GetPrivateProfileStringA(section, key.name, key.fallback, text.data(), text.size(), path);
+    const std::size_t kept = std::min<std::size_t>(length, key.value.size() - 1);
+    std::memcpy(key.value.data(), text.data(), kept);
+    key.value[kept] = '\0';
+    return length == kept;
+}
+
 } // namespace
 
 HRESULT PackageSettings::LoadSave(const char* path, int write)
@@ -33,8 +46,11 @@ HRESULT PackageSettings::LoadSave(const char* path, int write)
         {"TitleFontColor", TitleFontColor, defaults.TitleFontColor},
     };
     if (!write) {
-        for (const TextKey& key : keys)
-            GetPrivateProfileStringA(section, key.name, key.fallback, key.value.data(), key.value.size(), path);
+        for (const TextKey& key : keys) {
+            const bool is_whole = read_text(path, key);
+            if (key.value.data() == DefaultTarget)
+                is_default_target_cut = !is_whole;
+        }
         ExtractToTemp = GetPrivateProfileIntA(section, extract_to_temp_key, defaults.ExtractToTemp, path);
         return S_OK;
     }

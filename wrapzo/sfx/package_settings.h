@@ -15,10 +15,12 @@ struct PackageSettings {
     char SetupAppParams[MAX_PATH] = "";
     char TitleFont[255] = "MS Sans Serif";
     char TitleFontColor[32] = "0,0,0";
+    bool is_default_target_cut = false; // the file's DefaultTarget is longer than the field
 
     virtual ~PackageSettings() = default;
 
-    // Loads the file, taking the default for whatever it lacks, or with `write` saves it. E_FAIL when saving fails.
+    // Loads the file, taking the default for whatever it lacks and cutting what is too long, or with `write` saves it.
+    // E_FAIL when saving fails.
     HRESULT LoadSave(const char* path, int write);
 
     // TitleFontColor as a colour; black unless it has three parts.

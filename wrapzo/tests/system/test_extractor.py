@@ -210,6 +210,42 @@ def test_the_destination_page_refuses_a_folder_without_room(machine):
     assert not (machine.root / "Unpacked").exists()
 
 
+def folder_of_length(layout, length):
+    """A folder below C:\\Unpacked of `length` characters in all: one long name, or a chain of one-letter folders."""
+    base = "C:\\Unpacked\\"
+    rest = length - len(base)
+    if layout == "one name":
+        return base + "n" * rest
+    return base + "f\\" * ((rest - 1) // 2) + "f" * (2 - rest % 2)
+
+
+# The longest entry, sfxctrl.ach, leaves 259 - 12 characters for the folder and its backslash.
+@pytest.mark.parametrize("layout", ["one name", "short folders"])
+def test_a_destination_that_does_not_fit_in_a_path_is_refused_before_anything_is_written(machine, layout):
+    files = {"a.txt": b"a"}
+    for length in [247, 248, 259, 260, 270, 283]:
+        machine.reset()
+        folder = folder_of_length(layout, length)
+        assert len(folder) == length
+        tree = machine.package(files, DefaultTarget=folder)
+        machine.start()
+        if length == 247:
+            assert machine.finish() == (0, rf'{folder}\setup.exe|-r "C:\package.exe" --sfx|control files')
+            assert tree_of(machine.root / folder[3:].replace("\\", "/")) == tree
+            continue
+        machine.answer(APPLICATION, "because the path is too long")
+        assert machine.finish() == (1, None), length
+        assert not (machine.root / "Unpacked").exists(), length
+
+    machine.reset()
+    machine.package(files, ExtractToTemp=0)
+    machine.start()
+    machine.dialog(WIZARD, rf"{FOLDER}=C:\Unpacked\Demo")
+    machine.choose_folder(folder_of_length(layout, 270))
+    machine.answer(APPLICATION, "because the path is too long")
+    assert not (machine.root / "Unpacked").exists()
+
+
 def flip_in_noise(data):
     position = data.index(FILES["noise.bin"][5000:5020])
     return data[:position] + bytes([data[position] ^ 1]) + data[position + 1:]

@@ -23,6 +23,18 @@ TEST(PackageSettings, WhatTheFileLacksIsTheDefaultAndLongValuesAreCut)
     EXPECT_STREQ(settings.DefaultTarget, "C:\\Program Files\\Brevant\\$(AppName)");
 }
 
+TEST(PackageSettings, ADestinationThatIsCutIsMarked)
+{
+    for (const std::size_t length : {259, 260, 270}) {
+        const std::string target = "C:\\" + std::string(length - 3, 't');
+        std::ofstream(path) << "[Wrapzoage]\nDefaultTarget=" << target << "\n";
+        PackageSettings settings;
+        settings.LoadSave(path, FALSE);
+        EXPECT_EQ(settings.DefaultTarget, target.substr(0, 259));
+        EXPECT_EQ(settings.is_default_target_cut, length > 259) << length;
+    }
+}
+
 TEST(PackageSettings, SavedValuesLoadAgain)
 {
     PackageSettings saved;
