@@ -8,6 +8,8 @@
 //   %&: %&.        music-time separators: between measures and beats, between beats and ticks
 //
 // "$" begins a conversion just as "%" does. Any other conversion is copied, and "%s" stops at 1024 characters.
+// Where the library formats a caller's text with arguments of its own (an error prefix, a number format, a time
+// pattern), a conversion beyond those arguments, or of another kind than the next one, takes none and is copied too.
 #pragma once
 
 #include "wrapzo/api.h"
