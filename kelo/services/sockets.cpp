@@ -15,11 +15,22 @@ const sock_methods* find_sockets()
     return socket_service(service_wait_ms);
 }
 
-UdpPort::UdpPort(uint16_t port, ip_addr sender)
+UdpPort::UdpPort(Unbound)
     : sockets_(find_sockets()), socket_(sockets_ ? sockets_->udp_socket(UdpMode::non_blocking) : nullptr)
+{}
+
+UdpPort::UdpPort(uint16_t port, ip_addr sender) : UdpPort(Unbound())
 {
     if (socket_)
         sockets_->udp_bind(*socket_, sender, port);
+}
+
+UdpPort UdpPort::random(ip_addr sender)
+{
+    UdpPort port{Unbound()};
+    if (port.socket_)
+        port.sockets_->udp_bind_random(*port.socket_, sender);
+    return port;
 }
 
 void UdpPort::send(const Endpoint& receiver, ByteView data) const

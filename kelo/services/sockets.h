@@ -24,6 +24,10 @@ public:
     // without `tcpd`, and must not be used then.
     explicit UdpPort(uint16_t port = 0, ip_addr sender = {});
 
+    // As the constructor, on a free port that nobody can foresee: one for a query to `sender`, which a stranger who
+    // does not see the datagrams then cannot answer in its name.
+    static UdpPort random(ip_addr sender);
+
     explicit operator bool() const { return socket_ != nullptr; }
 
     void send(const Endpoint& receiver, ByteView data) const;
@@ -41,6 +45,9 @@ public:
     std::optional<UdpDatagram> await_request(ByteSpan area, uint32_t ms) const;
 
 private:
+    struct Unbound {};
+    explicit UdpPort(Unbound);
+
     const sock_methods* sockets_;
     UdpSocket socket_;
 };

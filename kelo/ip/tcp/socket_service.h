@@ -23,6 +23,7 @@ struct sock_methods : module_service {
     decltype(&kelo::tcp_accept_timeout) tcp_accept_timeout = kelo::tcp_accept_timeout;
     decltype(&kelo::udp_socket) udp_socket = kelo::udp_socket;
     decltype(&kelo::udp_bind) udp_bind = kelo::udp_bind;
+    decltype(&kelo::udp_bind_random) udp_bind_random = kelo::udp_bind_random;
     decltype(&kelo::udp_recv) udp_recv = kelo::udp_recv;
     decltype(&kelo::udp_send) udp_send = kelo::udp_send;
     decltype(&kelo::udp_close) udp_close = kelo::udp_close;

@@ -4,26 +4,40 @@
 #include "ip/icmp.h"
 #include "ip/output.h"
 #include "ip/transport_headers.h"
+#include "os/random.h"
 #include "runtime/log.h"
 
 namespace kelo {
 namespace {
 
 constexpr uint16_t first_chosen_port = 6144;
+constexpr uint32_t first_random_port = 1024;
+constexpr uint32_t random_port_count = 65536 - first_random_port;
 constexpr size_t max_queued_datagrams = 64;
 constexpr size_t max_queued_bytes = 32 * 1024;
 
 std::vector<udp_sock*> bound;
 uint16_t next_port = 0;
 
+bool is_free(uint16_t port)
+{
+    return std::ranges::count(bound, port, &udp_sock::port) == 0;
+}
+
 uint16_t free_port()
 {
     for (;;) {
         next_port = std::max(next_port, first_chosen_port);
-        const uint16_t port = next_port++;
-        if (std::ranges::count(bound, port, &udp_sock::port) == 0)
+        if (const uint16_t port = next_port++; is_free(port))
             return port;
     }
+}
+
+uint16_t random_free_port()
+{
+    for (;;)
+        if (const auto port = static_cast<uint16_t>(first_random_port + os_random() % random_port_count); is_free(port))
+            return port;
 }
 
 bool has_room(const udp_sock& socket)
@@ -84,6 +98,11 @@ void udp_bind(udp_sock& socket, ip_addr sender, uint16_t port)
     socket.sender = sender;
     socket.owner = Owner(proc_current());
     bound.insert(bound.begin(), &socket);
+}
+
+void udp_bind_random(udp_sock& socket, ip_addr sender)
+{
+    udp_bind(socket, sender, random_free_port());
 }
 
 uint16_t udp_local_port(const udp_sock& socket)

@@ -40,6 +40,10 @@ UdpSocket udp_socket(UdpMode mode);
 // becomes the owner, who is triggered once for each datagram.
 void udp_bind(udp_sock& socket, ip_addr sender, uint16_t port);
 
+// As `udp_bind` on a free port, but one drawn from the system's random source out of all but the well-known ones, so
+// that a stranger who has not seen the datagrams cannot aim at it.
+void udp_bind_random(udp_sock& socket, ip_addr sender);
+
 // The port that the socket is bound to.
 uint16_t udp_local_port(const udp_sock& socket);
 

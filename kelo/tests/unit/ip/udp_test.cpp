@@ -2,6 +2,8 @@
 #include "ip/tcp/udp_socket.h"
 #include "tests/unit/ip/ip_fixture.h"
 
+#include <set>
+
 namespace kelo::test {
 namespace {
 
@@ -30,6 +32,18 @@ TEST_F(Udp, ADatagramIsReceivedAndAnswered)
     const Datagram answer = take_packets().at(0).datagram();
     EXPECT_EQ(Bytes(answer.data.begin(), answer.data.begin() + 6), (Bytes{0x18, 0, 0x03, 0xE7, 0x02, 0xC5}));
     EXPECT_EQ(ip_cksum(answer.data, pseudo_header_sum(answer)), 0);
+}
+
+TEST_F(Udp, ARandomPortIsNeverTakenNorAWellKnownOne)
+{
+    std::vector<UdpSocket> sockets;
+    std::set<uint16_t> ports;
+    while (sockets.size() < 3000) { // enough to draw some ports twice
+        udp_bind_random(*sockets.emplace_back(udp_socket(UdpMode::non_blocking)), {});
+        ports.insert(udp_local_port(*sockets.back()));
+    }
+    EXPECT_EQ(ports.size(), sockets.size());
+    EXPECT_GE(*ports.begin(), 1024);
 }
 
 TEST_F(Udp, ZeroMeansNoChecksumInBothDirections)
