@@ -1,5 +1,7 @@
 #include "services/dns_message.h"
 
+#include "os/random.h"
+
 namespace kelo {
 namespace {
 
@@ -157,6 +159,11 @@ std::optional<DnsHead> dns_response_to(const DnsHead& query, ByteView message)
     const bool matches = head && (head->flags & dns_response) && head->identifier == query.identifier &&
                          std::ranges::equal(head->questions, query.questions);
     return matches ? head : std::nullopt;
+}
+
+uint16_t dns_random_identifier()
+{
+    return static_cast<uint16_t>(os_random());
 }
 
 void dns_set_identifier(ByteSpan message, uint16_t identifier)

@@ -72,6 +72,9 @@ std::optional<std::vector<dns_rr>> dns_parse_records(ByteView message, const Dns
 // The head of `message` if that is a response with the identifier and the questions of `query`.
 std::optional<DnsHead> dns_response_to(const DnsHead& query, ByteView message);
 
+// An identifier for a query that a stranger cannot foresee.
+uint16_t dns_random_identifier();
+
 // Overwrite one field of the header, which must be there.
 void dns_set_identifier(ByteSpan message, uint16_t identifier);
 void dns_set_flags(ByteSpan message, uint16_t flags);

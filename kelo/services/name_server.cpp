@@ -27,7 +27,7 @@ struct Request {
 unsigned requests_under_way = 0;
 
 // What of `datagram` goes to the client; empty when it is no well-formed response to `query`.
-ByteView answer_in(ByteSpan datagram, const DnsHead& query)
+ByteSpan answer_in(ByteSpan datagram, const DnsHead& query)
 {
     const ByteSpan answer = datagram.first(std::min(datagram.size(), dns_max_message_size));
     const auto head = dns_response_to(query, answer);
@@ -37,23 +37,28 @@ ByteView answer_in(ByteSpan datagram, const DnsHead& query)
         dns_set_flags(answer, head->flags | dns_truncated);
         return answer;
     }
-    return dns_parse_records(answer, *head) ? answer : ByteView();
+    return dns_parse_records(answer, *head) ? answer : ByteSpan();
 }
 
-void dns_forward(const Request& request)
+// The query goes upstream from a port and with an identifier of its own, so that only the upstream server, who sees
+// them, can answer it; the client gets the answer with the identifier that it chose.
+void dns_forward(Request& request)
 {
-    const UdpPort port(0, request.upstream.address);
+    const UdpPort port = UdpPort::random(request.upstream.address);
     if (!port)
         return;
+    const uint16_t client_identifier = dns_parse_head(request.query)->identifier;
+    dns_set_identifier(request.query, dns_random_identifier());
     const DnsHead query = *dns_parse_head(request.query);
     port.send(request.upstream, request.query);
 
     std::array<uint8_t, dns_max_message_size + 1> area; // the extra byte shows that an answer is too long
     const uint32_t deadline = msclock() + upstream_wait_ms;
     while (const auto datagram = port.receive_by(area, deadline)) {
-        const ByteView answer = datagram->sender == request.upstream ? answer_in(datagram->data, query) : ByteView();
+        const ByteSpan answer = datagram->sender == request.upstream ? answer_in(datagram->data, query) : ByteSpan();
         if (answer.empty())
             continue;
+        dns_set_identifier(answer, client_identifier);
         port.send_from(dns_port, request.client, answer);
         dns_cache_add(answer);
         return;

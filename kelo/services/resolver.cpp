@@ -13,14 +13,6 @@ namespace {
 
 constexpr uint32_t answer_wait_ms = 10'000;
 
-uint16_t queries_sent = 0;
-
-// The count goes on the wire with its low byte first.
-uint16_t next_identifier()
-{
-    return bytes_swapped(queries_sent++);
-}
-
 // Only the answers in front of the address need be whole, so a truncated response serves too.
 std::optional<ip_addr> address_in(ByteView message, const DnsHead& query)
 {
@@ -37,12 +29,13 @@ std::optional<ip_addr> address_in(ByteView message, const DnsHead& query)
     return std::nullopt;
 }
 
+// Port and identifier are the query's own, so that only the server, who sees them, can answer it.
 std::optional<ip_addr> ask(const Endpoint& server, ByteSpan query)
 {
-    const UdpPort port(0, server.address);
+    const UdpPort port = UdpPort::random(server.address);
     if (!port)
         return std::nullopt;
-    dns_set_identifier(query, next_identifier());
+    dns_set_identifier(query, dns_random_identifier());
     const DnsHead head = *dns_parse_head(query);
     port.send(server, query);
 

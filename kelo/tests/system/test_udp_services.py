@@ -1,5 +1,6 @@
 """The name server, the resolver, TFTP, time, syslog and the remote ports, against dnsmasq, dig and logger."""
 
+import concurrent.futures
 import random
 import re
 import signal
@@ -69,6 +70,95 @@ def test_dig_is_answered_from_upstream_and_from_the_cache(site, dnsmasq, build):
         sysop.command("dns add peer.example 44.1.2.3")
         assert dig("peer.example") == ["44.1.2.3"]
         assert re.findall(r"Q: 1 1 (\S+)", user.command("dns list")) == ["peer.example", "alias.example"]
+
+
+def dns_query(identifier, name):
+    """A recursive query for the address of `name`."""
+    labels = b"".join(bytes([len(label)]) + label.encode() for label in name.split("."))
+    return struct.pack("!6H", identifier, 0x0100, 1, 0, 0, 0) + labels + b"\0\0\1\0\1"
+
+
+def dns_answer(query, address, ttl=3000):
+    """The response to `query`, which asks one question and nothing more, with one address."""
+    record = b"\xc0\x0c" + struct.pack("!HHIH", 1, 1, ttl, 4) + socket.inet_aton(address)
+    return query[:2] + struct.pack("!5H", 0x8180, 1, 1, 0, 0) + query[12:] + record
+
+
+def forged_answers(name, previous, client_identifier=None):
+    """What a stranger who saw the query before sends in the name of the server: answers for `name`, with a lifetime of
+    his choice, aimed at the port and identifier of that query and at those that would follow them.
+
+    `previous` is that port and identifier. A name server may also have kept the `client_identifier`.
+    """
+    port, identifier = previous
+    guesses = {identifier, client_identifier or identifier}
+    for order in ("big", "little"):
+        number = int.from_bytes(identifier, order)
+        guesses |= {((number + step) % 65536).to_bytes(2, order) for step in (1, 2)}
+    for aimed in range(port, port + 4):
+        for guess in guesses:
+            yield aimed, guess + dns_answer(dns_query(0, name), "44.6.6.6", ttl=7 * 86400)[2:]
+
+
+def unforeseeable(values):
+    """Whether nearly all of `values` differ, and so do the steps from one to the next."""
+    steps = {(later - earlier) % 65536 for earlier, later in zip(values, values[1:])}
+    return len(set(values)) > 0.95 * len(values) and len(steps) > 0.95 * len(values)
+
+
+def test_the_name_server_asks_upstream_so_that_no_stranger_can_answer_in_its_place(site):
+    with udp_socket(53) as upstream, udp_socket() as client:
+        site.start(f"named {HOST}")
+        asked = []  # the port and identifier of each query that reached upstream
+        for batch in range(100):
+            names = {f"h{batch}-{number}.example": batch * 10 + number for number in range(10)}
+            for name, identifier in names.items():
+                client.sendto(dns_query(identifier, name), (NODE, 53))
+            for _ in names:
+                forwarded, (_, port) = upstream.recvfrom(512)
+                asked.append((port, forwarded[:2]))
+                upstream.sendto(dns_answer(forwarded, HOST), (NODE, port))
+            expected = {dns_answer(dns_query(identifier, name), HOST) for name, identifier in names.items()}
+            assert {client.recv(512) for _ in names} == expected
+
+        client.sendto(dns_query(7, "victim.example"), (NODE, 53))
+        forwarded, (_, port) = upstream.recvfrom(512)
+        for aimed, forged in forged_answers("victim.example", asked[-1], client_identifier=b"\0\7"):
+            upstream.sendto(forged, (NODE, aimed))
+        upstream.sendto(dns_answer(forwarded, "44.1.2.3"), (NODE, port))
+        assert client.recv(512) == dns_answer(dns_query(7, "victim.example"), "44.1.2.3")
+    assert dig("victim.example") == ["44.1.2.3"]
+    assert unforeseeable([port for port, _ in asked])
+    assert unforeseeable([int.from_bytes(identifier, "big") for _, identifier in asked])
+
+
+def test_the_resolver_asks_so_that_no_stranger_can_answer_in_its_servers_place(site):
+    with udp_socket(53) as server, concurrent.futures.ThreadPoolExecutor() as pool:
+        site.start(ip_script=[f"namesrv {HOST}"], clock_rate=1)
+        asked = []
+
+        def serve(count, address=HOST):
+            for _ in range(count):
+                query, (_, port) = server.recvfrom(512)
+                asked.append((port, query[:2]))
+                server.sendto(dns_answer(query, address), (NODE, port))
+
+        with site.log_in_sysop() as sysop:
+            serving = pool.submit(serve, 1000)
+            for batch in range(250):  # as many as fit on a command line
+                names = [f"h{batch}-{number}.example" for number in range(4)]
+                answer = sysop.command("; ".join(f"dnsreq {name}" for name in names))
+                assert answer.split("\n")[1:-1] == [f"IP for {name}: {HOST}" for name in names]
+            serving.result()
+
+            sysop.send_line("dnsreq victim.example")
+            query, (_, port) = server.recvfrom(512)
+            for aimed, forged in forged_answers("victim.example", asked[-1]):
+                server.sendto(forged, (NODE, aimed))
+            server.sendto(dns_answer(query, "44.1.2.3"), (NODE, port))
+            assert "IP for victim.example: 44.1.2.3\n" in sysop.expect("=>")
+        assert unforeseeable([port for port, _ in asked])
+        assert unforeseeable([int.from_bytes(identifier, "big") for _, identifier in asked])
 
 
 def test_the_clients_find_dnsmasq_by_name_and_fetch_from_it(site, dnsmasq, build):

@@ -28,6 +28,11 @@ std::string record(unsigned type, uint32_t ttl, const std::string& data)
 
 const std::string address_record = record(1, 60, "\x2C\1\2\3");
 
+unsigned identifier_of(const SentUdp& query)
+{
+    return static_cast<uint8_t>(query.data.at(0)) << 8 | static_cast<uint8_t>(query.data.at(1));
+}
+
 TEST(DnsNames, OnlyWellFormedOnesAreEncoded)
 {
     const std::string label(63, 'x');
@@ -63,32 +68,35 @@ TEST(DnsNames, PointersAreFollowedButNeverInCirclesOrOutOfTheMessage)
 struct NameServer : ServiceFixture {
     NameServer() { start(named, "named 44.0.0.1"); }
 
-    // The port from which the query went upstream.
-    static uint16_t ask_upstream(const std::string& query = message(7, 0x0100))
+    // The client's query as it went upstream, with an identifier of its own.
+    static SentUdp ask_upstream(const std::string& query = message(7, 0x0100))
     {
         send_udp(client, 53, query);
         const SentUdp forwarded = only_datagram();
         EXPECT_EQ(forwarded.receiver, server);
-        EXPECT_EQ(forwarded.data, query);
-        return forwarded.node_port;
+        EXPECT_EQ(forwarded.data.substr(2), query.substr(2));
+        return forwarded;
     }
 };
 
 TEST_F(NameServer, OnlyTheRealAnswerIsRelayedAndItServesUntilItsSmallestTtlIsOver)
 {
     const std::vector answers{record(5, 300, "\3www\xC0\x0F"), address_record};
-    const std::string answer = message(7, 0x8180, answers);
-    const uint16_t port = ask_upstream();
+    const SentUdp forwarded = ask_upstream();
+    const std::string answer = message(identifier_of(forwarded), 0x8180, answers);
+    const uint16_t port = forwarded.node_port;
     send_udp({stranger_ip, 53}, port, answer);
     send_udp({host_ip, 54}, port, answer);
-    for (const std::string& forged : {message(8, 0x8180, answers), message(7, 0x0180, answers),
-                                      message(7, 0x8180, answers, "\2AB\3org\0\0\1\0\1"s), answer.substr(0, 50)})
+    for (const std::string& forged :
+         {message(identifier_of(forwarded) ^ 1, 0x8180, answers), message(identifier_of(forwarded), 0x0180, answers),
+          message(identifier_of(forwarded), 0x8180, answers, "\2AB\3org\0\0\1\0\1"s), answer.substr(0, 50)})
         send_udp(server, port, forged);
     EXPECT_TRUE(take_udp().empty());
 
     send_udp(server, port, answer);
     const SentUdp relayed = only_datagram();
-    EXPECT_EQ(std::tie(relayed.node_port, relayed.receiver, relayed.data), std::tuple(53, client, answer));
+    EXPECT_EQ(std::tie(relayed.node_port, relayed.receiver, relayed.data),
+              std::tuple(53, client, message(7, 0x8180, answers)));
 
     pass_seconds(59);
     send_udp(client, 53, message(9, 0x0100));
@@ -109,7 +117,8 @@ TEST_F(NameServer, FailuresAndCutAnswersAreRelayedButNotKept)
     for (const std::string& answer :
          {message(7, 0x8183, {address_record}), message(7, 0x8180), oversized, cut,
           message(7, 0x8180, {record(41, 60, "")}), message(7, 0x8180, {record(1, 0, "1234")})}) {
-        send_udp(server, ask_upstream(), answer);
+        const SentUdp forwarded = ask_upstream();
+        send_udp(server, forwarded.node_port, std::string(answer).replace(0, 2, forwarded.data, 0, 2));
         EXPECT_EQ(only_datagram().data, answer == oversized ? cut : answer);
     }
     EXPECT_TRUE(holds(ip_command("dns list"), "   0 entries"));
@@ -117,7 +126,8 @@ TEST_F(NameServer, FailuresAndCutAnswersAreRelayedButNotKept)
 
 TEST_F(NameServer, TheSysopsEntryReplacesALearnedOneAndStays)
 {
-    send_udp(server, ask_upstream(), message(7, 0x8180, {address_record}));
+    const SentUdp forwarded = ask_upstream();
+    send_udp(server, forwarded.node_port, message(identifier_of(forwarded), 0x8180, {address_record}));
     take_udp();
     EXPECT_EQ(ip_command("dns add a..b 1.2.3.4; dns add ab.org 1.2.3; dns add ab.org. 1.2.3.4"),
               "Illegal name format: 'a..b'\nIllegal IP address format: '1.2.3'\n");
@@ -177,19 +187,24 @@ TEST_F(Resolver, ItWaitsTenSecondsForAnAddressFromItsServer)
 {
     dns_set_server(host_ip);
     start(dnsreq, "dnsreq ab.org");
-    const SentUdp first = only_datagram();
-    EXPECT_EQ(first.data, message(0, 0x0100));
-    send_udp({stranger_ip, 53}, first.node_port, message(0, 0x8180, {address_record}));
-    send_udp({host_ip, 54}, first.node_port, message(0, 0x8180, {address_record}));
-    send_udp(server, first.node_port, message(1, 0x8180, {address_record}));
-    send_udp(server, first.node_port, message(0, 0x8180, {record(1, 60, "12345"), record(5, 60, "\2ab\0"s)}));
+    const SentUdp query = only_datagram();
+    EXPECT_EQ(query.data.substr(2), message(0, 0x0100).substr(2));
+    const std::string answer = message(identifier_of(query), 0x8180, {address_record});
+    send_udp({stranger_ip, 53}, query.node_port, answer);
+    send_udp({host_ip, 54}, query.node_port, answer);
+    send_udp(server, query.node_port, message(identifier_of(query), 0x0180, {address_record}));
+    send_udp(server, query.node_port, message(identifier_of(query), 0x8180, {address_record}, "\2AB\3org\0\0\1\0\1"s));
+    send_udp(server, query.node_port,
+             message(identifier_of(query), 0x8180, {record(1, 60, "12345"), record(5, 60, "\2ab\0"s)}));
     pass_seconds(9);
     EXPECT_FALSE(output);
     pass_seconds(1);
     EXPECT_EQ(output, "IP for ab.org not resolved\n");
 
     start(dnsreq, "dnsreq ab.org");
-    send_udp(server, only_datagram().node_port, message(0x0100, 0x8180, {record(5, 60, "\1c\0"s), address_record}));
+    const SentUdp again = only_datagram();
+    send_udp(server, again.node_port, message(identifier_of(again) ^ 1, 0x8180, {address_record}));
+    send_udp(server, again.node_port, message(identifier_of(again), 0x8180, {record(5, 60, "\1c\0"s), address_record}));
     EXPECT_EQ(output, "IP for ab.org: 44.1.2.3\n");
 }
 
