@@ -1,5 +1,7 @@
 // Datagrams for the server, or the waiting client, that the first byte chooses. Each is behind a byte that chooses the
 // port and one with half its length. In the end the program is over, and every socket, stack and buffer is back.
+// The identifier 0 in a datagram from port 53 stands for that of the node's last datagram from the port it goes to,
+// which a fuzzer could not guess.
 
 #include "ip/settings.h"
 #include "ip/tcp/udp.h"
@@ -14,6 +16,7 @@
 #include "tests/support/udp_peer.h"
 
 #include <cstdlib>
+#include <map>
 
 using namespace kelo;
 
@@ -21,6 +24,8 @@ namespace {
 
 constexpr int max_rounds = 20;
 constexpr uint32_t round_ms = 121'000;
+constexpr uint16_t name_server_port = 53;
+constexpr std::string_view no_identifier("\0\0", 2);
 
 struct Program {
     int32_t (*entry)(Arguments);
@@ -59,12 +64,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const size_t stacks = stack_avail();
     ByteReader input({data, size});
     pcb* const process = run(programs[input.u8() % programs.size()]);
+    std::map<uint16_t, std::string> identifiers; // by the node's port
     while (!input.empty() && !udp_sockets().empty()) {
+        for (const test::SentUdp& sent : test::take_udp())
+            identifiers[sent.node_port] = sent.data.substr(0, no_identifier.size());
         const uint8_t choice = input.u8();
         const size_t length = 2 * input.u8() + choice / 128;
         const uint16_t port = udp_sockets()[choice % 64 % udp_sockets().size()]->port;
-        test::send_udp({test::host_ip, uint16_t(choice & 64 ? 123 : 53)}, port,
-                       text_of(input.bytes(std::min(length, input.remaining()))));
+        const Endpoint sender{test::host_ip, uint16_t(choice & 64 ? 123 : name_server_port)};
+        std::string datagram(text_of(input.bytes(std::min(length, input.remaining()))));
+        if (sender.port == name_server_port && datagram.starts_with(no_identifier) && identifiers.contains(port))
+            datagram.replace(0, no_identifier.size(), identifiers[port]);
+        test::send_udp(sender, port, datagram);
     }
     proc_stop(process);
     for (int round = 0; !udp_sockets().empty() || stack_avail() < stacks || buf_avail() < buf_total(); ++round) {
