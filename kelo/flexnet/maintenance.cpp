@@ -78,6 +78,8 @@ void maintain_partner(fl_link& partner)
         partner.connection->send_ring.count() > max_frames_before_probe)
         return;
     partner.state.probe_time = partner.state.maintenance_time = msclock();
+    if (!partner.connection->transferring())
+        return; // a link just opened is greeted by `fl_linkup` once it is connected
     if (partner.state.handshake_done())
         fl_sendtext(partner.connection, formatted("2%240s", ""));
     else

@@ -55,6 +55,23 @@ TEST_F(FlexnetTable, ALocalIsADestinationFromTheFirstRoundUntilItIsDeleted)
     EXPECT_EQ(fdest_time(ax25_aton("BOX-8")), flexnet_unknown);
 }
 
+TEST_F(FlexnetTable, ALinkThatTheNodeOpensIsGreetedOnce)
+{
+    run(flexnet_cmd, "add 0:peer");
+    const fl_link& entry = *fl_find(ax25_aton("PEER"));
+    ASSERT_TRUE(run_until([&] { return entry.connection != nullptr; }));
+    l2link& link = *entry.connection;
+    EXPECT_EQ(node.run(), "SABM+");
+    node.hear("UA-", "PEER>NODE");
+    EXPECT_EQ(fl_linkup(link), &entry);
+    node.run();
+
+    std::string greeting;
+    for (; !link.send_ring.empty(); l2_drop_oldest(link))
+        greeting += text_of(link.send_ring.at(0)->info());
+    EXPECT_EQ(greeting, "00%!\r");
+}
+
 TEST_F(FlexnetTable, TheNodeAnswersToARangeOfSsids)
 {
     l2_setlocalall("NODE-2");
