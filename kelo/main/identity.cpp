@@ -29,6 +29,10 @@ void my_call(std::string_view call)
         user_printf("%a\r", l2_mycall());
         return;
     }
+    if (!ax25_aton(call).has_call()) {
+        user_printf("Call missing.\n"); // a blank call would take the node off the air
+        return;
+    }
     l2_setlocalall(call);
     fdest_ssidfix();
     nr_setmynode();

@@ -36,6 +36,8 @@ struct ax25_addr {
     constexpr void set_ssid(int ssid) { ssid_byte = (ssid_byte & ~ssid_mask) | ((ssid << 1) & ssid_mask); }
     constexpr bool repeated() const { return (ssid_byte & ssid_repeated) != 0; }
     constexpr bool is_set() const { return call[0] != 0; }
+    // False also for an address read from a text without a call, such as "-5".
+    constexpr bool has_call() const { return is_set() && call[0] != ax25_fill; }
 };
 
 // The address field of a frame. The end bit is not kept: `ax25_write_path` puts it on the last address.

@@ -152,6 +152,7 @@ def test_the_operator_gets_a_prompt_and_the_settings_outlast_a_restart(start_nod
     assert "FIRST:NOCALL" in operator.command("nodes")
     for line in ("sysop", "my alias NODE", "my call N0NODE", "router param minQual 80", "router bc add 3:N0B D - 200"):
         operator.command(line)
+    assert operator.command("my call -").split() == ["Call", "missing.", "=>"]
     assert operator.command("nodes *").split() == ["NODE:N0NODE", "6/250", "=>"]
     operator.node.quit()
 
