@@ -114,7 +114,12 @@ void tnc_mycall(const TncRequest& request)
         tnc_error(TncError::not_while_connected);
         return;
     }
-    channel.mycall = ax25_aton(request.first_word());
+    const ax25_addr call = ax25_aton(request.first_word());
+    if (!call.has_call()) {
+        tnc_error(TncError::invalid_callsign);
+        return;
+    }
+    channel.mycall = call;
     if (channel.number == 0)
         node_config.terminal_call = channel.mycall;
     tnc_ok();

@@ -148,6 +148,18 @@ TEST_F(TncCommands, OnlyChannelZeroSetsTheTerminalCall)
     EXPECT_EQ(ax25_ntoa(node_config.terminal_call).view(), "N0OP-1");
 }
 
+TEST_F(TncCommands, ACallIsSetOnlyFromATextThatHoldsOne)
+{
+    expect_answers(0, {{"I N0OP-1", ok},
+                       {"I -", error("INVALID CALLSIGN")},
+                       {"I -5", error("INVALID CALLSIGN")},
+                       {"I", text("N0OP-1")},
+                       {"I   ", text("N0OP-1")},
+                       {"I n0op-2", ok},
+                       {"I", text("N0OP-2")}});
+    EXPECT_EQ(ax25_ntoa(node_config.terminal_call).view(), "N0OP-2");
+}
+
 TEST_F(TncCommands, NodeCommandsAnswerThroughTheMonitor)
 {
     static constexpr cmd_row rows[] = {
