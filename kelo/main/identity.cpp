@@ -23,16 +23,23 @@ void my_alias(std::string_view alias)
     nr_setmynode();
 }
 
+// A blank call would take the node off the air, and a blank terminal call would connect as nobody.
+bool holds_call(std::string_view text)
+{
+    if (ax25_aton(text).has_call())
+        return true;
+    user_printf("Call missing.\n");
+    return false;
+}
+
 void my_call(std::string_view call)
 {
     if (call.empty()) {
         user_printf("%a\r", l2_mycall());
         return;
     }
-    if (!ax25_aton(call).has_call()) {
-        user_printf("Call missing.\n"); // a blank call would take the node off the air
+    if (!holds_call(call))
         return;
-    }
     l2_setlocalall(call);
     fdest_ssidfix();
     nr_setmynode();
@@ -50,7 +57,7 @@ void my_tcall(std::string_view call)
 {
     if (call.empty())
         user_printf("%a\r", node_config.terminal_call);
-    else
+    else if (holds_call(call))
         node_config.terminal_call = ax25_aton(call);
 }
 

@@ -1,6 +1,7 @@
 #include "main/identity.h"
 
 #include "ax25/link_table.h"
+#include "command/node_config.h"
 #include "tests/support/fake_user.h"
 #include "tests/support/neighbour.h"
 
@@ -25,6 +26,18 @@ TEST(MyCall, IsTakenOnlyFromATextThatHoldsACall)
         cmd_my(arguments);
         EXPECT_EQ(sysop.take_output(), answer) << arguments;
         EXPECT_EQ(ax25_ntoa(l2_mycall()).view(), call) << arguments;
+    }
+}
+
+TEST(MyCall, TheTerminalCallIsTakenOnlyFromATextThatHoldsACall)
+{
+    start_router();
+    FakeUser sysop("N0OP", true);
+    cmd_my("tcall n0term");
+    for (const std::string_view arguments : {"tcall -", "tcall -5"}) {
+        cmd_my(arguments);
+        EXPECT_EQ(sysop.take_output(), "Call missing.\r") << arguments;
+        EXPECT_EQ(ax25_ntoa(node_config.terminal_call).view(), "N0TERM") << arguments;
     }
 }
 
