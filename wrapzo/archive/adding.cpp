@@ -20,8 +20,13 @@ struct FoundItem {
 
 // What a path stands for, each folder in front of its content.
 struct Survey {
+    // Why a path that is neither a file nor a folder stands for nothing.
+    enum class Refusal { none, short_pattern, no_wildcard };
+
     std::vector<FoundItem> items;
-    bool is_valid = true; // the path is a file, a folder or a pattern with a wildcard
+    Refusal refusal = Refusal::none;
+
+    bool is_valid() const { return refusal == Refusal::none; }
 
     AddTotals totals() const
     {
@@ -55,15 +60,16 @@ void survey_tree(Survey& survey, const std::string& folder)
 
 Survey survey_pattern(const AddRequest& request)
 {
-    const std::optional<NamePattern> pattern = NamePattern::parse(file_name_of(request.path));
-    if (!pattern || pattern->is_exact())
-        return {.is_valid = false};
-    Survey survey;
     const std::string folder = folder_of(request.path);
-    for (const platform::FolderItem& item :
-         platform::list_folder(folder).value_or(std::vector<platform::FolderItem>())) {
-        if (pattern->matches(item.name) && (!item.is_folder || (request.flags & BV_ADD_SUBFOLDERS)))
-            survey_item(survey, folder, item);
+    const std::vector<platform::FolderItem> content =
+        platform::list_folder(folder).value_or(std::vector<platform::FolderItem>());
+    const auto match = match_pattern(file_name_of(request.path), content, &platform::FolderItem::name);
+    if (!match || match->is_exact)
+        return {.refusal = match ? Survey::Refusal::no_wildcard : Survey::Refusal::short_pattern};
+    Survey survey;
+    for (const platform::FolderItem* item : match->items) {
+        if (!item->is_folder || (request.flags & BV_ADD_SUBFOLDERS))
+            survey_item(survey, folder, *item);
     }
     return survey;
 }
@@ -85,11 +91,11 @@ Survey survey_of(const AddRequest& request)
 }
 
 // Says why a survey is not valid.
-HRESULT refuse_path(const ArchiveState& state, const std::string& path, const char* context)
+HRESULT refuse_survey(const ArchiveState& state, const Survey& survey, const char* context)
 {
-    std::optional<NamePattern> pattern;
-    const HRESULT result = CheckForWildcards(state, file_name_of(path), pattern);
-    return FAILED(result) ? result : state.reporter.fail(fault::no_match, context);
+    if (survey.refusal == Survey::Refusal::short_pattern)
+        return refuse_short_pattern(state);
+    return state.reporter.fail(fault::no_match, context);
 }
 
 bool takes_entries(const ArchiveState& state)
@@ -170,8 +176,8 @@ HRESULT add_item(ArchiveState& state, const AddRequest& request, const FoundItem
 
 HRESULT add_items(ArchiveState& state, const AddRequest& request, const Survey& survey)
 {
-    if (!survey.is_valid)
-        return refuse_path(state, request.path, "AddWildcard");
+    if (!survey.is_valid())
+        return refuse_survey(state, survey, "AddWildcard");
     HRESULT result = S_OK;
     for (const FoundItem& item : survey.items) {
         if (FAILED(result = add_item(state, request, item)))
@@ -235,7 +241,7 @@ HRESULT measure_add(const ArchiveState& state, const AddRequest& request, AddTot
 {
     const Survey survey = survey_of(request);
     totals = survey.totals();
-    return survey.is_valid ? S_OK : state.reporter.fail(fault::no_match, "GetSizeAddEntry");
+    return survey.is_valid() ? S_OK : state.reporter.fail(fault::no_match, "GetSizeAddEntry");
 }
 
 HRESULT complete_append(ArchiveState& state)

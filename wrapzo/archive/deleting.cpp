@@ -44,15 +44,14 @@ HRESULT mark_for_deletion(ArchiveState& state, const std::string& pattern, unsig
 {
     if (state.mode != ArchiveMode::remove)
         return E_FAIL;
-    std::optional<NamePattern> parsed;
-    if (const HRESULT result = CheckForWildcards(state, pattern, parsed); FAILED(result))
+    EntryMatch match;
+    if (const HRESULT result = CheckForWildcards(state, pattern, match); FAILED(result))
         return result;
-    const EntrySelection entries = state.source.matching(*parsed);
-    if (check_space(state.folder(), size_without(state, entries)) != S_OK)
+    if (check_space(state.folder(), size_without(state, match.items)) != S_OK)
         return state.reporter.fail(fault::no_space, "DeleteEntryFromArchive");
     state.delete_flags = flags;
     state.delete_marks.resize(state.source.entries.size());
-    for (const CentralDirectoryRecord* entry : entries)
+    for (const CentralDirectoryRecord* entry : match.items)
         state.delete_marks[entry - state.source.entries.data()] = true;
     return S_OK;
 }

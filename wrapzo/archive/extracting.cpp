@@ -133,10 +133,10 @@ HRESULT require_directory(const ArchiveState& state, const char* context)
 
 HRESULT select_entries(const ArchiveState& state, const std::string& pattern, EntrySelection& entries)
 {
-    std::optional<NamePattern> parsed;
+    EntryMatch match;
     HRESULT result = require_directory(state, "GetSizeExtractEntry");
-    if (SUCCEEDED(result) && SUCCEEDED(result = CheckForWildcards(state, pattern, parsed)))
-        entries = state.source.matching(*parsed);
+    if (SUCCEEDED(result) && SUCCEEDED(result = CheckForWildcards(state, pattern, match)))
+        entries = std::move(match.items);
     return result;
 }
 
@@ -199,12 +199,11 @@ HRESULT validate_matching(const ArchiveState& state, const std::string& pattern)
 {
     if (!can_validate(state))
         return E_FAIL;
-    std::optional<NamePattern> parsed;
-    if (const HRESULT result = CheckForWildcards(state, pattern, parsed); FAILED(result))
+    EntryMatch match;
+    if (const HRESULT result = CheckForWildcards(state, pattern, match); FAILED(result))
         return result;
-    const EntrySelection entries = state.source.matching(*parsed);
-    const HRESULT result = validate(state, entries, pattern);
-    return FAILED(result) || (parsed->is_exact() && !entries.empty()) ? result : S_FALSE;
+    const HRESULT result = validate(state, match.items, pattern);
+    return FAILED(result) || (match.is_exact && !match.items.empty()) ? result : S_FALSE;
 }
 
 HRESULT validate_index(const ArchiveState& state, int index)

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace wrapzo {
 
@@ -53,5 +55,31 @@ private:
     Kind kind_;
     NameKey text_;
 };
+
+// What a pattern picks from a list of named items.
+template <typename Item>
+struct PatternMatch {
+    std::vector<const Item*> items; // in the order of the list
+    bool is_exact = false;          // the pattern is a plain name, and so picks no more than the first item it fits
+};
+
+// The items whose name, which `name` projects out of each, matches `pattern` as NamePattern::matches says. Nothing for
+// a pattern of less than two characters.
+template <typename Item, typename Name>
+std::optional<PatternMatch<Item>> match_pattern(const std::string& pattern, const std::vector<Item>& items, Name name)
+{
+    const std::optional<NamePattern> parsed = NamePattern::parse(pattern);
+    if (!parsed)
+        return std::nullopt;
+    PatternMatch<Item> match{.is_exact = parsed->is_exact()};
+    for (const Item& item : items) {
+        if (!parsed->matches(std::invoke(name, item)))
+            continue;
+        match.items.push_back(&item);
+        if (match.is_exact)
+            break;
+    }
+    return match;
+}
 
 } // namespace wrapzo

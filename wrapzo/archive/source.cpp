@@ -87,19 +87,6 @@ EntrySelection ArchiveSource::all() const
     return selection;
 }
 
-EntrySelection ArchiveSource::matching(const NamePattern& pattern) const
-{
-    EntrySelection selection;
-    for (const CentralDirectoryRecord& entry : entries) {
-        if (!pattern.matches(entry.name))
-            continue;
-        selection.push_back(&entry);
-        if (pattern.is_exact())
-            break;
-    }
-    return selection;
-}
-
 EntrySelection ArchiveSource::range(int first, const int* count) const
 {
     const std::int64_t beyond = std::int64_t{first} + (count ? std::max(*count, 1) : 1);

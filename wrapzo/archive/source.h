@@ -17,6 +17,7 @@ std::optional<EndOfCentralDirectoryRecord> LoadEndOfCentralDirectory(const platf
 HRESULT UpdateEndOfCentralDir(platform::File& file, std::size_t field_offset, std::uint64_t value);
 
 using EntrySelection = std::vector<const CentralDirectoryRecord*>;
+using EntryMatch = PatternMatch<CentralDirectoryRecord>;
 
 // The sum of the entries' uncompressed sizes, or of another size of theirs.
 std::uint64_t total_of(const EntrySelection& entries, std::uint64_t LocalEntryHeader::* size = &LocalEntryHeader::size);
@@ -53,7 +54,6 @@ struct ArchiveSource {
     const CentralDirectoryRecord* find(const std::string& name) const;
 
     EntrySelection all() const;
-    EntrySelection matching(const NamePattern& pattern) const;
     EntrySelection range(int first, const int* count) const;
 };
 

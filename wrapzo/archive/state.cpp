@@ -122,10 +122,18 @@ HRESULT close_archive(ArchiveState& state)
     return S_OK;
 }
 
-HRESULT CheckForWildcards(const ArchiveState& state, const std::string& text, std::optional<NamePattern>& pattern)
+HRESULT CheckForWildcards(const ArchiveState& state, const std::string& text, EntryMatch& match)
 {
-    pattern = NamePattern::parse(text);
-    return pattern ? S_OK : state.reporter.fail(fault::short_pattern, "CheckForWildcards");
+    std::optional<EntryMatch> found = match_pattern(text, state.source.entries, &CentralDirectoryRecord::name);
+    if (!found)
+        return refuse_short_pattern(state);
+    match = std::move(*found);
+    return S_OK;
+}
+
+HRESULT refuse_short_pattern(const ArchiveState& state)
+{
+    return state.reporter.fail(fault::short_pattern, "CheckForWildcards");
 }
 
 HRESULT annotate(const std::string& path, const std::string& comment, const Reporter& reporter)

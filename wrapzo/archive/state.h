@@ -44,8 +44,11 @@ HRESULT open_archive(ArchiveState& state, const std::string& path, unsigned long
 // Finishes the mode's work; the state is of no further use.
 HRESULT close_archive(ArchiveState& state);
 
-// Reads a pattern into `pattern`, or reports that it is too short.
-HRESULT CheckForWildcards(const ArchiveState& state, const std::string& text, std::optional<NamePattern>& pattern);
+// Picks the entries of the archive that match the pattern `text`, or reports that it is too short.
+HRESULT CheckForWildcards(const ArchiveState& state, const std::string& text, EntryMatch& match);
+
+// The report of a pattern that is too short.
+HRESULT refuse_short_pattern(const ArchiveState& state);
 
 // Replaces the comment of a file that is not open.
 HRESULT annotate(const std::string& path, const std::string& comment, const Reporter& reporter);
