@@ -9,6 +9,8 @@
 #include "kernel/system.h"
 #include "kernel/tokens.h"
 #include "wrapzo/kernel.h"
+#include "wrapzo/language.h"
+#include "wrapzo/system.h"
 
 #include <utility>
 
