@@ -1,5 +1,6 @@
 #include "wrapzo/debug.h"
 
+#include "kernel/debug.h"
 #include "kernel/geometry.h"
 #include "kernel/handles.h"
 #include "kernel/portable/text_sink.h"
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <mmsystem.h>
 #include <mutex>
+#include <optional>
 
 namespace wrapzo {
 namespace {
@@ -118,7 +120,16 @@ private:
     POINT position_;
 };
 
+std::optional<DebugFile> debug_file; // set up on first use
+
 } // namespace
+
+void forget_debug_file()
+{
+    const std::scoped_lock guard(lock);
+    debug_file.reset();
+}
+
 } // namespace wrapzo
 
 using namespace wrapzo;
@@ -127,8 +138,9 @@ void WINAPI BvDebugString(LPCSTR text, BOOL new_line, int mode)
 {
     const std::scoped_lock guard(lock);
     if (mode == BV_DEBUG_TO_FILE) {
-        static DebugFile file;
-        file.write(or_empty(text), new_line);
+        if (!debug_file)
+            debug_file.emplace();
+        debug_file->write(or_empty(text), new_line);
     } else {
         static DebugBox box;
         box.write(or_empty(text), new_line);

@@ -1,6 +1,7 @@
 #include "wrapzo/errors.h"
 
 #include "kernel/error_tables.h"
+#include "kernel/errors.h"
 #include "kernel/format.h"
 #include "kernel/handles.h"
 #include "kernel/kernel_strings.h"
@@ -84,6 +85,14 @@ HRESULT add_details(HRESULT code, const char* format, va_list arguments)
 }
 
 } // namespace
+
+void forget_added_error_tables()
+{
+    const std::scoped_lock guard(lock);
+    tables = {};
+    table_count = 0;
+}
+
 } // namespace wrapzo
 
 using namespace wrapzo;

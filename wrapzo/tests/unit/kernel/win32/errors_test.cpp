@@ -1,3 +1,4 @@
+#include "kernel/errors.h"
 #include "tests/support/kernel/win32/kernel_fixture.h"
 
 #include <thread>
@@ -12,9 +13,12 @@ class Errors : public KernelTest {
 protected:
     Errors()
     {
+        forget_added_error_tables();
         BvErrorHandler_DetailsInit();
         BvMsgBoxSetHook(record, &shown);
     }
+
+    ~Errors() override { forget_added_error_tables(); }
 
     static int WINAPI record(void* shown, HWND, LPCSTR text, LPCSTR, UINT type)
     {

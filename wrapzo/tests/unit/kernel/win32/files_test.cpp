@@ -1,5 +1,6 @@
 #include "tests/support/kernel/win32/kernel_fixture.h"
 
+#include "kernel/debug.h"
 #include "kernel/files.h"
 #include "kernel/help.h"
 
@@ -130,6 +131,7 @@ TEST_F(Files, HelpIsFoundInTheSharedFolderAndInTheUsersLanguage)
 TEST_F(Files, HelpRequestsReachTheirViewer)
 {
     static std::vector<std::string> calls;
+    calls.clear();
     const HelpViewers system = help_viewers;
     help_viewers.win_help = [](HWND, LPCSTR file, UINT command, ULONG_PTR data) WINAPI -> BOOL {
         calls.push_back(file + testing::PrintToString(std::pair(command, data)));
@@ -157,10 +159,12 @@ TEST_F(Files, HelpRequestsReachTheirViewer)
 
 TEST_F(Files, TheDebugTraceGoesToTheFileOfTheProfile)
 {
+    forget_debug_file();
     WriteProfileStringA("Debug", "LogToFilePath", here("trace").c_str());
     BvDebugString("one ", FALSE, BV_DEBUG_TO_FILE);
     BvDebugString("two", TRUE, BV_DEBUG_TO_FILE);
     WriteProfileStringA("Debug", nullptr, nullptr);
+    forget_debug_file();
     WIN32_FIND_DATAA entry;
     ASSERT_TRUE(find_first("trace", entry));
     EXPECT_EQ(entry.nFileSizeLow, std::strlen("one two\r\n"));
