@@ -29,7 +29,8 @@ TEST(Backdrop, SlotsFormAGrid)
 
 TEST(SetupMain, RestartsOnlyOnRequest)
 {
-    static int restarts = 0;
+    static int restarts;
+    restarts = 0;
     carry_out({}, [] { ++restarts; });
     EXPECT_EQ(restarts, 0);
     carry_out({.restart = true}, [] { ++restarts; });
