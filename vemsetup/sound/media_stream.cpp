@@ -71,8 +71,16 @@ std::optional<std::vector<Bytes>> locate_table_frames(ByteReader& reader, std::u
     return frames;
 }
 
+// The samples that the frames decode to; the first frame only primes the decoder.
+std::uint64_t decoded_samples(const std::vector<Bytes>& frames)
+{
+    return (frames.size() - 1) * std::uint64_t{samples_per_frame};
+}
+
+// The record, with a length that ends with the frames. Beyond them lies only silence, of which a damaged record may
+// claim hours.
 std::optional<StreamInformation> read_information(const MediaContainer& container, std::int16_t id,
-                                                  const StreamHeader& header)
+                                                  const StreamHeader& header, std::uint64_t decoded)
 {
     const int chunk = MediaFindChunk(container, id, MediaKey::information);
     if (chunk == no_chunk || container.chunks[chunk].type > newest_information_type)
@@ -96,6 +104,10 @@ std::optional<StreamInformation> read_information(const MediaContainer& containe
     information.volume = preferred_volume != 0 ? preferred_volume : volume;
     reader.skip(2);
     information.sample_rate = short_form ? header.sample_rate : reader.u32();
+    if (information.start >= decoded)
+        return std::nullopt;
+    information.length =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(information.length, decoded - information.start));
     if (information.length == 0)
         return std::nullopt;
     return information;
@@ -172,9 +184,12 @@ std::optional<MediaStream> MediaOpenStream(const MediaContainer& container, std:
 
     auto frames = info->table_sized ? locate_table_frames(reader, header.frame_count)
                                     : locate_fixed_frames(reader, header.frame_count, info->frame_size);
-    const auto information =
-        flags.trim_and_fade || flags.apply_volume ? read_information(container, id, header) : StreamInformation{};
-    if (!frames || !information)
+    if (!frames)
+        return std::nullopt;
+    const auto information = flags.trim_and_fade || flags.apply_volume
+                                 ? read_information(container, id, header, decoded_samples(*frames))
+                                 : StreamInformation{};
+    if (!information)
         return std::nullopt;
     return MediaStream{
         .frames = std::move(*frames),

@@ -47,7 +47,8 @@ struct MediaStream {
 };
 
 // Opens a sound, which reads the container's bytes in place. Nothing when it is missing, damaged, empty or not
-// MPEG-1 Layer III at 44100 Hz.
+// MPEG-1 Layer III at 44100 Hz. The information's length ends where the frames end, whatever its record claims; a
+// record that starts the sound beyond them is damaged.
 std::optional<MediaStream> MediaOpenStream(const MediaContainer& container, std::int16_t id, StreamFlags flags);
 
 // Fills `output` with the samples from position `first` on, rounded to 16 bits. Past the last frame is silence.

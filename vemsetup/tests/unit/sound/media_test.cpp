@@ -125,6 +125,7 @@ TEST(MediaStream, ADamagedSoundDoesNotOpen)
         {"size code 0", sound_file(table.patched(header_size + 9, 0x10, 1))},
         {"size code 15", sound_file(table.patched(header_size + 9, 0xF1, 1))},
         {"length 0", sound_file(table, information_chunk(0))},
+        {"start past the frames", sound_file(table, information_chunk(1, total_samples))},
         {"short information", sound_file(table, Blob(69, 1))},
     };
     for (const auto& [what, file] : cases)
@@ -156,6 +157,39 @@ TEST(MediaStream, ScalesByItsVolumeAndMixes)
         for (std::size_t i = 0; i < plain.size(); ++i)
             ASSERT_NEAR(mixed[i].right, plain[i].right * gain * 0.4 - 100, 0.5) << gain;
     }
+}
+
+// The good sound with the information chunk's offset moved, by its low two bytes, into the audio: to where the frames
+// read as the record of a far longer sound that starts within this one.
+Blob with_information_in_the_audio()
+{
+    const Blob good = sound_file();
+    const std::size_t directory = ByteReader(Bytes(good).subspan(18)).u32();
+    const std::size_t information_offset_field = directory + 4 + 24 + 4;
+    for (std::size_t offset = 40 + header_size; offset < 40 + audio_chunk().size(); offset += 2) {
+        ByteReader record(Bytes(good).subspan(offset + 4));
+        const std::uint32_t length = record.u32();
+        record.skip(4);
+        if (length > 100 * total_samples && record.u32() < total_samples / 2)
+            return good.patched(information_offset_field, offset, 2);
+    }
+    ADD_FAILURE() << "no such place in the audio";
+    return good;
+}
+
+TEST(Playback, ADamagedSoundIsNoLongerThanItsFrames)
+{
+    const Blob damaged = with_information_in_the_audio();
+    constexpr std::size_t buffer_size = 1000;
+    Samples buffer(buffer_size);
+    Playback playback = Playback::open(damaged, 0, 1).value();
+    std::size_t filled = 0;
+    while (!playback.ended() && filled < 2 * total_samples) {
+        playback.fill(buffer);
+        filled += buffer_size;
+    }
+    EXPECT_TRUE(playback.ended());
+    EXPECT_LT(filled, total_samples + buffer_size);
 }
 
 TEST(Playback, RepeatsWithoutAGapAndEndsInSilence)
