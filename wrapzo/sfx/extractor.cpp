@@ -6,16 +6,13 @@
 
 namespace wrapzo {
 
-std::string Extractor::text(UINT id, ...) const
+std::string Extractor::text_with(UINT id, FormatArguments& arguments) const
 {
     char format[message_chars] = "";
-    char result[message_chars];
+    FixedText<message_chars> result;
     BvLoadString(language, id, format, sizeof format);
-    va_list arguments;
-    va_start(arguments, id);
-    vformat_text(result, format, arguments);
-    va_end(arguments);
-    return result;
+    append_format_with(result, format, arguments);
+    return result.c_str();
 }
 
 void Extractor::warn(HWND owner, UINT id, const std::string& detail) const
