@@ -134,6 +134,10 @@ void in_synchronised_state(tcb& connection, const Segment& segment)
             tcp_send_ack(connection);
         return;
     }
+    // Anywhere else in the window a reset may be a stranger's guess. The true peer answers the acknowledgement with
+    // one that hits.
+    if (segment.has(tcp_rst) && segment.seq != connection.rcv.nxt)
+        return tcp_send_ack(connection);
     if (segment.has(tcp_rst | tcp_syn))
         return break_off(connection, segment);
     if (!segment.has(tcp_ack))

@@ -273,5 +273,16 @@ TEST_F(Tcp, NoTimerIsLostWhenAllExpireTogether)
         EXPECT_EQ(socket->timing.retries, 1);
 }
 
+TEST_F(Tcp, OnlyAResetAtTheNextSequenceNumberEndsAConnection)
+{
+    const TcpSocket socket = peer.connect(listener);
+    EXPECT_EQ(peer.send("R", 2 + tcp_ring_size, 0), "");
+    EXPECT_EQ(peer.send("R", 2, 0), "A 1 1;");
+    EXPECT_EQ(peer.send("RA", tcp_ring_size, 1), "A 1 1;");
+    EXPECT_EQ(socket->state, TcpState::established);
+    EXPECT_EQ(peer.send("R", 1, 0), "");
+    EXPECT_EQ(read(socket), "<-1>");
+}
+
 } // namespace
 } // namespace kelo::test
