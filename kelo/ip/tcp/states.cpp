@@ -28,9 +28,9 @@ bool acknowledges_syn(const tcb& connection, const Segment& segment)
 
 void in_listen(const TcpSocket& listener, const Segment& segment)
 {
-    if (segment.has(tcp_rst | tcp_ack))
+    if (segment.has(tcp_rst | tcp_ack) || tcp_holds_its_share(segment.from.address))
         return answer_with_reset(segment);
-    const TcpSocket child = tcp_tcb_alloc();
+    const TcpSocket child = tcp_tcb_alloc(Displace::half_open);
     if (!child)
         return;
     child->state = TcpState::syn_received;

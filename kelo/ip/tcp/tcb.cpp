@@ -16,9 +16,12 @@ constexpr uint16_t last_ephemeral_port = 1023;
 
 static_assert(tcb_count < last_ephemeral_port, "a free port must always be found");
 
+constexpr size_t share_of_one_address = tcb_count / 4;
+
 std::array<TcpSocket, tcb_count> table;
 size_t next_slot = 0;
 uint16_t last_port = 1;
+uint32_t last_serial = 0;
 
 template <class Predicate>
 TcpSocket find_tcb(Predicate wanted)
@@ -43,6 +46,21 @@ TcpSocket* slot_from_time_wait()
     if (!lingering)
         return nullptr;
     tcp_tcb_free(*lingering);
+    return free_slot();
+}
+
+// A flood of SYNs from made-up addresses would otherwise hold every record until its SYN ACK has been repeated for
+// minutes. The peer of the oldest one has had the longest time to answer.
+TcpSocket* slot_from_half_open()
+{
+    TcpSocket oldest;
+    for (const TcpSocket& it : table)
+        if (it && it->state == TcpState::syn_received && it->parent &&
+            (!oldest || seq_diff(it->serial, oldest->serial) < 0))
+            oldest = it;
+    if (!oldest)
+        return nullptr;
+    tcp_tcb_free(*oldest);
     return free_slot();
 }
 
@@ -77,17 +95,20 @@ std::span<const TcpSocket> tcb_table()
     return table;
 }
 
-TcpSocket tcp_tcb_alloc()
+TcpSocket tcp_tcb_alloc(Displace displace)
 {
     TcpSocket* slot = free_slot();
     if (!slot)
         slot = slot_from_time_wait();
+    if (!slot && displace == Displace::half_open)
+        slot = slot_from_half_open();
     if (!slot) {
         netlog("Out of TCBs");
         return nullptr;
     }
     *slot = std::make_shared<tcb>();
     tcb& fresh = **slot;
+    fresh.serial = ++last_serial;
     fresh.snd.una = fresh.snd.nxt = fresh.snd.wl2 = next_initial_sequence();
     init_timers<TcpEvent::send, TcpEvent::persist, TcpEvent::retransmit, TcpEvent::remove>(fresh);
     return *slot;
@@ -117,6 +138,14 @@ TcpSocket tcp_find_listener(uint16_t port)
         return it && it->state == TcpState::listen && it->local.port == port;
     });
     return found == table.rend() ? nullptr : *found;
+}
+
+bool tcp_holds_its_share(ip_addr remote)
+{
+    const auto held = std::ranges::count_if(table, [remote](const TcpSocket& it) {
+        return it && it->state != TcpState::time_wait && it->remote.address == remote;
+    });
+    return static_cast<size_t>(held) >= share_of_one_address;
 }
 
 uint16_t tcp_ephemeral_port()

@@ -95,6 +95,7 @@ struct tcb : std::enable_shared_from_this<tcb> {
 
     Endpoint local;
     Endpoint remote;
+    uint32_t serial = 0; // counts the records taken, and so tells the older of two
     SendSide snd;
     ReceiveSide rcv;
     RoundTrip timing;
@@ -117,9 +118,15 @@ struct tcb : std::enable_shared_from_this<tcb> {
 // The slots of the table; a free one is null.
 std::span<const TcpSocket> tcb_table();
 
-// A closed record with a new initial sequence number. When the table is full one in TIMEWAIT gives way; without such
-// a one the result is null.
-TcpSocket tcp_tcb_alloc();
+// Which records may give way when the table is full.
+enum class Displace : uint8_t {
+    time_wait,
+    half_open, // also the oldest one that a listener has yet to complete, after TIMEWAIT
+};
+
+// A closed record with a new initial sequence number. When the table is full one that `displace` names gives way;
+// without such a one the result is null.
+TcpSocket tcp_tcb_alloc(Displace displace = Displace::time_wait);
 
 // Ends a record, and with a listener the connections that it has not handed out. The caller must hold a TcpSocket
 // for it.
@@ -130,6 +137,10 @@ TcpSocket tcp_find(const Endpoint& local, const Endpoint& remote);
 
 // The last listener on a port, or null.
 TcpSocket tcp_find_listener(uint16_t port);
+
+// Whether connections with this remote address hold a quarter of the table already. Those in TIMEWAIT, which give way
+// when the table is full, do not count.
+bool tcp_holds_its_share(ip_addr remote);
 
 // The next port from 1 to 1023 that no record uses.
 uint16_t tcp_ephemeral_port();

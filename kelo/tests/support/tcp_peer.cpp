@@ -25,7 +25,7 @@ std::string TcpPeer::send(std::string_view flags, uint32_t seq, uint32_t ack, st
     tcp_header header{port, node_port, own_iss + seq, node_iss + ack, 0, window, 0, urgent, options};
     for (const char letter : flags)
         header.flags |= 1 << flag_letters.find(letter);
-    from_slip(make_datagram(Protocol::tcp, host_ip, node_ip, tcp_bytes(header, bytes_of(data))));
+    from_slip(make_datagram(Protocol::tcp, address, node_ip, tcp_bytes(header, bytes_of(data))));
     return hear();
 }
 

@@ -8,6 +8,7 @@
 namespace kelo::test {
 
 struct TcpPeer {
+    ip_addr address = host_ip;
     uint16_t port = 1000;
     uint16_t node_port = 80;
     uint16_t window = 4000;

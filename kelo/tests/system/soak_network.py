@@ -16,6 +16,7 @@ import time
 from channel import KissChannel, UdpChannel
 from chat import enter, listing
 from harness import wait_until
+from harness.network import ip
 from prompt import Operator
 from tun import HOST, NODE
 from wire import PATIENT_PORT, Wire
@@ -35,6 +36,9 @@ IP_HOPS = {"A": {"B": "netrom N0BB", "*": "netrom N0CC"},
            "D": {"*": "ax25 N0CC"},
            "E": {"*": "ax25dg N0CC"}}
 COMPRESSION = {"A": ["N0BB netrom"], "B": ["N0AA netrom"], "C": ["N0DD ax25"], "D": ["N0CC ax25"], "E": []}
+# The host's users come from several addresses, as strangers would: a node lets no one address hold more than a
+# quarter of its TCP connections.
+HOSTS = (HOST, *(f"44.0.0.{number}" for number in range(3, 10)))
 SERVERS = ("telnetd", "httpd", "smtpd", "pop3d", "ftpd", "syslogd", "sntpd", f"named {HOST}")
 
 # Convers hosts form the chain A to E. The first of each pair calls the second, on a port or by a router.
@@ -113,6 +117,8 @@ class Network(contextlib.AbstractContextManager):
         self.members = {letter: Member(letter, radio(KissChannel if letter in "AE" else UdpChannel))
                         for letter in LETTERS}
         self.wires = {pair: radio(Wire) for pair in sorted({*NETROM_LINKS, *FLEXNET_LINKS})}
+        for host in HOSTS[1:]:
+            ip(f"address add {host}/32 dev tun0")
         for pair in self.wires:
             for letter in pair:
                 ports = self.members[letter].ports
@@ -188,6 +194,8 @@ class Network(contextlib.AbstractContextManager):
     def _ip_lines(self, member):
         hops = IP_HOPS[member.letter]
         lines = [f"arp add {other.address} {hops.get(other.letter, hops['*'])}" for other in self if other != member]
-        if member.address != NODE:
-            lines.append(f"arp add {HOST} {hops['*']}")
+        if member.address == NODE:
+            lines += [f"arp add {host} slip sdev0" for host in HOSTS[1:]]
+        else:
+            lines += [f"arp add {host} {hops['*']}" for host in HOSTS]
         return lines + [f"comph add {neighbour}" for neighbour in COMPRESSION[member.letter]]

@@ -16,7 +16,7 @@ from channel import KissChannel
 from chat import join, listing
 from clients import PORTS, LineClient
 from harness import PATIENCE, wait_until
-from soak_network import BOARD, CLOCK_RATE, HUB, RECIPIENT, ROUTER_AREAS, SECRET, USER_PORT, call_of
+from soak_network import BOARD, CLOCK_RATE, HOSTS, HUB, RECIPIENT, ROUTER_AREAS, SECRET, USER_PORT, call_of
 
 PAUSE_SECONDS = 0.1
 BOX_PROMPT = re.compile(r"\n\(\S*\) \w+ de N0\w+>")
@@ -57,6 +57,7 @@ class Visit(contextlib.ExitStack):
     def __init__(self, network, post, dice):
         super().__init__()
         self.network, self.post, self.dice = network, post, dice
+        self.host = dice.choice(HOSTS)  # the address of all its TCP connections
         self.is_excused = self._is_hung_up = False
         self._hang_ups = []
 
@@ -98,6 +99,7 @@ class Visit(contextlib.ExitStack):
         """A TCP connection from the host."""
         connection = self.enter_context(socket.socket())
         connection.settimeout(PATIENCE)
+        connection.bind((self.host, 0))
         self.hold(lambda: shut_down(connection))
         connection.connect((member.address, port))
         return LineClient(connection)

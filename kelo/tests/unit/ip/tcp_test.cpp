@@ -30,9 +30,19 @@ struct Tcp : IpFixture {
         return peer.hear();
     }
 
-    static size_t records()
+    static size_t records(std::optional<TcpState> state = std::nullopt)
     {
-        return std::ranges::count_if(tcb_table(), [](const TcpSocket& it) { return it != nullptr; });
+        return std::ranges::count_if(tcb_table(),
+                                     [state](const TcpSocket& it) { return it && (!state || it->state == *state); });
+    }
+
+    // Peers spread over a handful of further addresses, none of which holds a quarter of the table.
+    static Endpoint spread_peer(uint16_t port) { return {ip_addr{{44, 1, 0, static_cast<uint8_t>(port % 5)}}, port}; }
+
+    void move_peer(uint16_t port)
+    {
+        peer.address = spread_peer(port).address;
+        peer.port = port;
     }
 };
 
@@ -261,8 +271,10 @@ TEST_F(Tcp, AnEndedConnectionsSocketLeavesItsSuccessorAlone)
 
 TEST_F(Tcp, NoTimerIsLostWhenAllExpireTogether)
 {
+    ip_command("iproute add 44.1.0.0/16 slip 44.0.0.1");
     std::vector<TcpSocket> sockets;
-    for (peer.port = 1; peer.port < 40; ++peer.port) {
+    for (uint16_t port = 1; port < 40; ++port) {
+        move_peer(port);
         sockets.push_back(peer.connect(listener));
         write(sockets.back(), 1);
         timer_start(sockets.back()->timer(TcpEvent::send), 999);
@@ -282,6 +294,25 @@ TEST_F(Tcp, OnlyAResetAtTheNextSequenceNumberEndsAConnection)
     EXPECT_EQ(socket->state, TcpState::established);
     EXPECT_EQ(peer.send("R", 1, 0), "");
     EXPECT_EQ(read(socket), "<-1>");
+}
+
+TEST_F(Tcp, HalfOpenConnectionsGiveWayOldestFirstAndNoAddressTakesMoreThanAQuarter)
+{
+    ip_command("iproute add 44.1.0.0/16 slip 44.0.0.1");
+    for (uint16_t port = 1; port < 40; ++port) {
+        move_peer(port);
+        EXPECT_EQ(peer.send("S", 0, 0), "SA 0 1;");
+    }
+    for (peer.address = host_ip, peer.port = 2000; peer.port < 2010; ++peer.port)
+        EXPECT_EQ(peer.send("S", 0, 0), "SA 0 1;");
+    EXPECT_TRUE(peer.send("S", 0, 0).starts_with("RA "));
+    peer.port = 2009;
+    EXPECT_EQ(peer.send("A", 1, 1), "");
+    EXPECT_EQ(tcp_remote(tcp_accept_timeout(listener, 0)), (Endpoint{host_ip, 2009}));
+
+    EXPECT_EQ(records(TcpState::syn_received), 38U);
+    EXPECT_FALSE(tcp_find({node_ip, 80}, spread_peer(10)));
+    EXPECT_TRUE(tcp_find({node_ip, 80}, spread_peer(11)));
 }
 
 } // namespace
