@@ -118,6 +118,7 @@ private:
         }
         state_ = State::admitted;
         directory_ = {};
+        end_login_time(user_);
         name_connection(user_);
         if (login != FtpLogin::accepted_quietly)
             netlog("!FTP login");
@@ -242,6 +243,7 @@ void ftpd_session(user_session& session)
     session.notices = NoticePolicy::refuse;
     const tcp_stream* stream = tcpsap_stream(*session.handle);
     FtpSession ftp(session, stream ? tcp_remote(tcpsap_socket(*stream)).address : ip_addr());
+    start_login_time(session);
     user_printf("220 KELO FTP-Server %s.\n", sysinfo().build_date);
     for (auto line = read_request(); line && ftp.serve(*line); line = read_request()) {
     }

@@ -146,7 +146,9 @@ void httpd_session(user_session& session)
 {
     session.notices = NoticePolicy::refuse;
     session.sysop_barred = true;
+    start_login_time(session);
     const std::string request = read_request().value_or("");
+    end_login_time(session);
     std::string_view words = request;
     if (!equals_nocase(nexttok(words), "get"))
         return;

@@ -234,10 +234,12 @@ int32_t pop3d(Arguments)
 void pop3d_session(user_session& session)
 {
     session.notices = NoticePolicy::refuse;
+    start_login_time(session);
     user_printf("+OK POP3 server ready\n");
     auto maildrop = authorize();
     if (!maildrop)
         return;
+    end_login_time(session);
     while (const auto command = read_command()) {
         if (command->verb == Verb::quit)
             return user_print(maildrop->update() ? "+OK\n" : "-ERR out of memory\n");

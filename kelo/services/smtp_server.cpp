@@ -249,11 +249,14 @@ int32_t smtpd(Arguments)
 void smtpd_session(user_session& session)
 {
     session.notices = NoticePolicy::refuse;
+    start_login_time(session);
     set_telnet_option(*session.handle, telnet_binary | telnet_peer_side, TelnetOp::set, true);
     user_printf("220 %la Simple Mail Transfer Service Ready\n", l7_nodecall());
 
     LineReader input;
-    for (auto command = input.read_command(); command && command->verb != Verb::quit; command = input.read_command())
+    auto command = input.read_command();
+    end_login_time(session);
+    for (; command && command->verb != Verb::quit; command = input.read_command())
         execute(input, *command);
 
     user_printf("221 %la Service closing transmission channel\n", l7_nodecall());

@@ -1,6 +1,7 @@
 #include "services/tcp_server.h"
 
 #include "ip/tcp/owner.h"
+#include "os/clock.h"
 #include "runtime/log.h"
 #include "runtime/text.h"
 #include "services/sockets.h"
@@ -12,6 +13,7 @@ namespace {
 constexpr int32_t accept_wait_ms = 10'000;
 constexpr uint32_t session_poll_ms = 100;
 constexpr size_t keys_per_help_line = 8;
+constexpr uint32_t login_time_ms = 60'000;
 
 // A session is known by its process, so every way of ending counts.
 class Sessions {
@@ -86,6 +88,16 @@ void name_connection(const user_session& session)
 {
     if (tcp_stream* stream = tcpsap_stream(*session.handle))
         tcpsap_set_peer_call(*stream, session.call);
+}
+
+void start_login_time(user_session& session)
+{
+    session.input_deadline = msclock() + login_time_ms;
+}
+
+void end_login_time(user_session& session)
+{
+    session.input_deadline.reset();
 }
 
 void BinaryOutput::write(std::string_view bytes) const

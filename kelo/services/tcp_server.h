@@ -24,6 +24,13 @@ void set_telnet_option(const l7_handle& handle, uint8_t option, TelnetOp op, boo
 // Gives the user's connection the call with which he has logged in.
 void name_connection(const user_session& session);
 
+// A client that has not logged in, or made its request, within a minute of connecting is let go, so that silent
+// connections cannot hold the node's TCP connections for the length of the inactivity timeout.
+void start_login_time(user_session& session);
+
+// The client has logged in: from now on only the inactivity timeout applies.
+void end_login_time(user_session& session);
+
 // For the length of a scope, sends the user's output without the 7-bit mask and without LF behind CR.
 class BinaryOutput {
 public:

@@ -75,9 +75,12 @@ int32_t telnetd(Arguments)
 
 void telnetd_session(user_session& session)
 {
+    start_login_time(session);
     greet(session);
-    if (log_in(session))
-        con_session(session);
+    if (!log_in(session))
+        return;
+    end_login_time(session);
+    con_session(session);
 }
 
 } // namespace kelo

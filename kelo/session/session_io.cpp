@@ -111,14 +111,22 @@ constinit const UserIo session_io{user_sinkc, flush, get, input_ready};
 OwnedBuffer user_recv(l7_handle* handle, user_session* session)
 {
     const std::uint32_t deadline = msclock() + tnc_options.timeout * ms_per_minute;
+    const bool is_cut_off = session && session->input_deadline;
+    const std::uint32_t cut_off = is_cut_off ? *session->input_deadline : deadline;
     for (;;) {
         if (buffer* received = l7_recv(handle))
             return OwnedBuffer(received);
-        if (clock_reached(msclock(), deadline))
+        const std::uint32_t now = msclock();
+        if (clock_reached(now, deadline) || clock_reached(now, cut_off))
             return timeout_indication();
         if (session && user_notice_show(*session))
             return empty_input_line();
-        proc_await();
+
+        // TIMER wakes each user only once in `users` seconds, too seldom for a deadline of a minute.
+        if (is_cut_off)
+            proc_wait_ms(cut_off - now);
+        else
+            proc_await();
     }
 }
 
