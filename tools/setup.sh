@@ -16,7 +16,8 @@ desktop_packages=(
 )
 peer_packages=(
     ax25-apps bind9-dnsutils bsdutils curl direwolf dnsmasq-base espeak-ng ffmpeg iproute2 iputils-ping
-    lftp libasound2-plugins mount multimon-ng netbase pngcheck python3-pil sox strace tshark tzdata util-linux
+    lftp libasound2-plugins mount multimon-ng netbase pngcheck python3-pil python3-scapy sox strace tshark tzdata
+    util-linux
 )
 
 dependencies=$(cd "$(dirname "$0")/.." && pwd)/.deps

@@ -1,0 +1,120 @@
+"""What a stranger on the IP side can do to other people's TCP connections: hand-made segments from scapy."""
+
+import ftplib
+import re
+import socket
+
+from scapy.layers.inet import IP, TCP
+
+from clients import PORTS, LineClient, curl
+from harness import PATIENCE, wait_until
+from harness.network import ip
+from tun import HOST, NODE
+
+SECOND = "44.0.0.3"
+WINDOW = 2048
+CONNECT_SECONDS = 10  # time for one repetition of the kernel's SYN
+
+
+def free_buffers(node):
+    """The pool's free count, asked by a TNC command, which itself takes none."""
+    node.terminal.tnc("@B")
+    return int(node.terminal.expect(re.compile(rb"\* \d+ \*")).split()[-2])
+
+
+def test_a_flood_of_half_open_connections_shuts_out_nobody(site):
+    node = site.start("httpd", "ftpd", files={"index.htm": "page", "ftpuser.net": "AB1CD pw\n"},
+                      ip_script=[f"iproute add default slip {HOST}"])
+    with site.log_in("AB1OBS") as observer:
+        wait_until(lambda: observer.command("user").count("<->") == 1, "the end of the session that found telnetd")
+        idle = free_buffers(node)
+        for number in range(300):
+            source = f"10.1.{number >> 8}.{number & 0xFF}"
+            port = (PORTS["telnetd"], PORTS["ftpd"], PORTS["httpd"])[number % 3]
+            site.bridge.inject(bytes(IP(src=source, dst=NODE) / TCP(sport=1024 + number, dport=port, flags="S")))
+        node.wait_until(lambda: site.bridge.ping(timeout=1), "an answer behind the flood")
+
+        user = LineClient(socket.create_connection((NODE, PORTS["telnetd"]), CONNECT_SECONDS))
+        with user, ftplib.FTP(NODE, timeout=CONNECT_SECONDS) as ftp:
+            user.expect("Login: ")
+            user.command("AB1CD")
+            assert ftp.login("AB1CD", "pw").startswith("230")
+            assert curl("--connect-timeout", str(CONNECT_SECONDS), f"http://{NODE}/") == b"page"
+            assert observer.command("netstat").count("SYNRCVD") > 20
+        wait_until(lambda: free_buffers(node) == idle, "the buffers back in the pool")
+
+
+def test_silent_connections_are_let_go_and_no_address_takes_more_than_a_quarter(site):
+    servers = ("telnetd", "ftpd", "httpd", "pop3d", "smtpd")
+    node = site.start(*servers[1:], files={"index.htm": "page"}, ip_script=[f"arp add {SECOND} slip sdev0"],
+                      clock_rate=10)
+    ip(f"address add {SECOND}/32 dev tun0")
+
+    silent, refused = [], 0
+    for number in range(40):
+        try:
+            silent.append(socket.create_connection((NODE, PORTS[servers[number % 5]]), CONNECT_SECONDS))
+        except ConnectionRefusedError:
+            refused += 1
+    assert (len(silent), refused) == (10, 30)
+
+    user = LineClient(socket.create_connection((NODE, PORTS["telnetd"]), CONNECT_SECONDS, (SECOND, 0)))
+    with user:
+        user.expect("Login: ")
+        user.command("AB1CD")
+        assert curl("--interface", SECOND, f"http://{NODE}/") == b"page"
+
+        # The node's minute lasts six seconds here, and its inactivity timeout of two hours twelve minutes.
+        for connection in silent:
+            with LineClient(connection) as client:
+                connection.settimeout(PATIENCE)
+                client.read_to_end()
+        node.skip_time()
+        assert user.command("echo still here") == "\nstill here\n"
+    site.log_in().connection.close()
+
+
+class Watch:
+    """What the bridge carries of one connection to the node's telnet server, as scapy's TCP layers."""
+
+    def __init__(self, bridge, port):
+        self.bridge, self.port = bridge, port
+        self.to_node, self.from_node = [], []
+        bridge.lose = self._note
+
+    def _note(self, datagram, to_node):
+        segment = IP(datagram).getlayer(TCP)
+        if segment is not None and (segment.sport if to_node else segment.dport) == self.port:
+            (self.to_node if to_node else self.from_node).append(segment)
+        return False
+
+    @staticmethod
+    def following(segments):
+        """The sequence number that follows the last of `segments`."""
+        return (segments[-1].seq + len(segments[-1].payload)) % (1 << 32)
+
+    def inject(self, flags, seq, ack=0):
+        """Sends the node a segment as if from the client."""
+        self.bridge.inject(bytes(IP(src=HOST, dst=NODE) / TCP(sport=self.port, dport=PORTS["telnetd"], flags=flags,
+                                                          seq=seq % (1 << 32), ack=ack)))
+
+
+def test_only_a_reset_at_the_next_sequence_number_cuts_a_telnet_session(site):
+    site.start()
+    with site.log_in() as user:
+        watch = Watch(site.bridge, user.connection.getsockname()[1])
+        assert user.command("echo one") == "\none\n"
+        expected, heard = watch.following(watch.to_node), len(watch.from_node)
+
+        watch.inject("R", expected + WINDOW + 1000)
+        watch.inject("R", expected + 1000)
+        challenge = wait_until(
+            lambda: [it for it in watch.from_node[heard:] if it.flags == "A" and it.ack == expected],
+            "an acknowledgement of the reset in the window")
+        assert len(challenge) == 1
+        assert user.command("echo two") == "\ntwo\n"
+
+        expected = watch.following(watch.to_node)
+        watch.inject("R", expected)
+        watch.inject("A", expected, watch.following(watch.from_node))
+        wait_until(lambda: any(it.flags == "R" for it in watch.from_node), "the reset of a connection that has ended")
