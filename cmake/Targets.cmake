@@ -67,6 +67,16 @@ function(add_unit_tests name)
     endif()
 endfunction()
 
+# On Windows, a test that shows that a unit-test program which crashes fails, also once a thread of it has ended.
+function(add_crash_check name)
+    if(NOT (WIN32 AND TARGET gtest))
+        return()
+    endif()
+    add_program(${name} SOURCES ${PROJECT_SOURCE_DIR}/tools/runners/crash_check.cpp LINK gtest)
+    add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}
+        -DPROGRAM=$<TARGET_FILE:${name}> -P ${PROJECT_SOURCE_DIR}/tools/runners/crash_check.cmake)
+endfunction()
+
 # The fuzzers tests/fuzz/<name>_fuzzer.cpp, for each of NAMES or else for all. The fuzz preset links them with
 # libFuzzer; the asan preset makes a test of each that replays tests/fuzz/corpus/<name>.
 function(add_fuzzers)

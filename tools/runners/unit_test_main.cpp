@@ -1,3 +1,4 @@
+#include "crash_report.h"
 #include "scratch_folder.h"
 
 #include <gmock/gmock.h>
@@ -19,6 +20,7 @@ class FolderForEachTest : public testing::EmptyTestEventListener {
 int main(int argc, char** argv)
 {
     testing::InitGoogleMock(&argc, argv);
+    fail_on_crash();
     const ScratchFolder scratch;
     testing::UnitTest::GetInstance()->listeners().Append(new FolderForEachTest);
     return RUN_ALL_TESTS();

@@ -17,6 +17,7 @@ add_library(wrapzo_test_satellite MODULE ${support}/satellite.c ${support}/satel
 set_target_properties(wrapzo_test_satellite PROPERTIES PREFIX "" OUTPUT_NAME wrapzo_kernel_test SUFFIX .LNG)
 target_link_options(wrapzo_test_satellite PRIVATE LINKER:--kill-at)
 add_dependencies(wrapzo_kernel_test wrapzo_test_satellite)
+add_crash_check(wrapzo_crash_check)
 
 add_program(kernel_client SOURCES tests/system/programs/kernel_client.c ${support}/program.rc)
 add_program(kernel_dialogs SOURCES tests/system/programs/kernel_dialogs.cpp ${support}/program.rc LINK wrapzo_client)
