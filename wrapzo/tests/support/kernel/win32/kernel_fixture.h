@@ -28,6 +28,7 @@ protected:
 
     ~KernelTest() override
     {
+        BvMsgBoxSetAppData(nullptr, nullptr, nullptr);
         BvLang_Close(language);
         BvKernel_Terminate(program);
         RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
