@@ -45,7 +45,8 @@ void measure_package(Extractor& extractor)
     package.Close();
 }
 
-// A folder given on the command line only holds the setup program, which is started from it.
+// A folder given on the command line only holds the setup program, which is started from it. A folder that the
+// destination page offers is checked there, where the user can name a shorter one.
 bool choose_destination(Extractor& extractor, const ExtractorOptions& options)
 {
     const PackageSettings& settings = extractor.settings;
@@ -57,6 +58,8 @@ bool choose_destination(Extractor& extractor, const ExtractorOptions& options)
     else
         destination.append(extractor.text(IDS_DEFAULT_TARGET));
     extractor.destination = destination.c_str();
+    if (!options.run_folder && !settings.ExtractToTemp)
+        return true;
     const bool fits = options.run_folder || (!settings.is_default_target_cut && fits_in_a_path(extractor));
     if (destination.was_cut() || !fits) {
         extractor.warn(BV_NO_OWNER, IDS_PATH_TOO_LONG);

@@ -246,6 +246,18 @@ def test_a_destination_that_does_not_fit_in_a_path_is_refused_before_anything_is
     assert not (machine.root / "Unpacked").exists()
 
 
+def test_the_destination_page_refuses_a_default_that_does_not_fit_until_the_user_names_another(machine):
+    tree = machine.package({"a.txt": b"a"}, ExtractToTemp=0, DefaultTarget=folder_of_length("one name", 270))
+    machine.start()
+    machine.dialog(WIZARD, rf"{FOLDER}=C:\Unpacked\nnn")
+    machine.tool("click", WIZARD, NEXT)
+    machine.answer(APPLICATION, "because the path is too long")
+    assert not (machine.root / "Unpacked").exists()
+    machine.choose_folder(r"C:\Unpacked\Demo")
+    assert machine.finish() == (0, r'C:\Unpacked\Demo\setup.exe|-r "C:\package.exe" --sfx|no control files')
+    assert tree_of(machine.target) == tree
+
+
 def flip_in_noise(data):
     position = data.index(FILES["noise.bin"][5000:5020])
     return data[:position] + bytes([data[position] ^ 1]) + data[position + 1:]
