@@ -4,6 +4,7 @@
 #include "os/file.h"
 #include "runtime/bytes.h"
 #include "runtime/format.h"
+#include "runtime/state_file.h"
 #include "runtime/text.h"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ void calllist_load(calllist& list, std::string_view file)
 bool calllist_save(const calllist& list, std::string_view file)
 {
     if (!list.calls.empty())
-        return file_replace(file, calllist_text(list));
+        return state_save(file, calllist_text(list));
     file_remove(file);
     return true;
 }

@@ -6,6 +6,7 @@
 #include "os/file.h"
 #include "port/port.h"
 #include "runtime/process.h"
+#include "runtime/state_file.h"
 #include "runtime/text.h"
 #include "runtime/user.h"
 
@@ -62,7 +63,7 @@ void save_parameters()
         writer.u16_le(parameters.dslot);
         writer.bytes(std::array{parameters.minpoll, parameters.txdpri, parameters.csper, parameters.rxdelay});
     }
-    file_replace(parameter_file, content);
+    state_save(parameter_file, content);
 }
 
 // HDLC comes here too and must not wait for a stack; without one, the round's next user or frame tries again.

@@ -8,6 +8,7 @@
 #include "os/file.h"
 #include "port/port.h"
 #include "runtime/console.h"
+#include "runtime/state_file.h"
 #include "runtime/text.h"
 #include "runtime/user.h"
 
@@ -257,7 +258,7 @@ bool defcfg_save()
         write_port(writer, port_to_store(port, keep ? &former->ports[port] : nullptr));
     }
     writer.u8(l2_unproto().default_port);
-    return file_replace(defcfg_name, content);
+    return state_save(defcfg_name, content);
 }
 
 void cmd_param_tnc(std::string_view arguments)

@@ -6,6 +6,7 @@
 #include "os/resources.h"
 #include "runtime/buffer.h"
 #include "runtime/bytes.h"
+#include "runtime/state_file.h"
 #include "runtime/user.h"
 
 #include <algorithm>
@@ -79,7 +80,7 @@ bool write_sizes(const bootpara& sizes)
     writer.u16_le(file_size);
     for (const auto field : stored_fields)
         writer.u16_le(sizes.*field);
-    return file_replace(file_name, content);
+    return state_save(file_name, content);
 }
 
 } // namespace

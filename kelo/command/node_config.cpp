@@ -3,6 +3,7 @@
 #include "os/file.h"
 #include "runtime/bytes.h"
 #include "runtime/log.h"
+#include "runtime/state_file.h"
 
 #include <array>
 
@@ -156,8 +157,7 @@ void cfg_save()
     write_transport(file, node_config.transport);
     file.text(node_config.prompt.substr(0, max_prompt_length), prompt_field_size);
     file.bytes(ax25_addr_bytes(node_config.terminal_call));
-    if (!file_replace(file_name, content))
-        netlog("Error writing file %s\r", file_name);
+    state_save(file_name, content, "Error writing file %s\r");
 }
 
 void set_node_alias(std::string_view alias)

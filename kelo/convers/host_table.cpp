@@ -2,6 +2,7 @@
 
 #include "convers/permlink.h"
 #include "os/file.h"
+#include "runtime/state_file.h"
 
 namespace kelo {
 namespace {
@@ -56,7 +57,7 @@ void hostcfg_store()
         write_entry(file, link->name, link->path);
     while (file.room() != 0)
         write_entry(file, "", {.port = 0, .call = {.ssid_byte = ssid_reserved}});
-    file_replace(file_name, content);
+    state_save(file_name, content);
 }
 
 } // namespace kelo

@@ -3,6 +3,7 @@
 #include "ax25/port_record.h"
 #include "os/file.h"
 #include "runtime/muldiv.h"
+#include "runtime/state_file.h"
 #include "runtime/user.h"
 
 namespace kelo {
@@ -57,7 +58,7 @@ void port_counters_save()
         for (const auto counter : counters)
             writer.u32_le(record.*counter);
     }
-    file_replace(file_name, writer.written());
+    state_save(file_name, writer.written());
 }
 
 void port_rates_update(std::uint32_t elapsed_ms)

@@ -5,6 +5,7 @@
 #include "os/file.h"
 #include "port/port.h"
 #include "runtime/log.h"
+#include "runtime/state_file.h"
 #include "runtime/text.h"
 
 namespace kelo {
@@ -134,8 +135,7 @@ void fl_save()
     writer.fill(2);
     for (const fl_link& entry : links)
         write_record(writer, entry);
-    if (!file_replace(file_name, content))
-        netlog("Error writing '%s'", file_name);
+    state_save(file_name, content);
 }
 
 bool fl_enter(const fl_link& entry)

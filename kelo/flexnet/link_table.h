@@ -89,7 +89,11 @@ bool fdest_ismycall(const ax25_addr& call);
 // Keeps the node's own SSID within that range; to be called when the node's call has changed.
 void fdest_ssidfix();
 
+// Reads FLEXNET.CFG into the table; a missing file leaves it empty. So does a file whose header states a size that
+// differs from the table's by more than whole entries: that is logged, and the next `fl_save` writes the empty table
+// over the file.
 void fl_load();
+// Writes the table to FLEXNET.CFG; a failure is logged.
 void fl_save();
 
 // Puts `entry` into a free place, with its maintenance due, and saves the table. False when the table is full.

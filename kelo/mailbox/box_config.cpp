@@ -1,6 +1,7 @@
 #include "mailbox/box_config.h"
 
 #include "os/file.h"
+#include "runtime/state_file.h"
 
 namespace kelo {
 namespace {
@@ -50,7 +51,9 @@ void mbx_cfg_load()
 bool mbx_cfg_save()
 {
     FileReplacement replacement(box_config_file);
-    return replacement.make_private() && replacement.file().write(encode(box_config)) && replacement.commit();
+    return state_saved(replacement.make_private() && replacement.file().write(encode(box_config)) &&
+                           replacement.commit(),
+                       box_config_file);
 }
 
 } // namespace kelo

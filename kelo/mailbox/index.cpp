@@ -5,6 +5,7 @@
 #include "runtime/bytes.h"
 #include "runtime/format.h"
 #include "runtime/path.h"
+#include "runtime/state_file.h"
 #include "runtime/text.h"
 
 namespace kelo {
@@ -92,7 +93,7 @@ std::optional<msg_index> index_read(std::string_view index_name)
 
 bool index_write(std::string_view index_name, const msg_index& numbers)
 {
-    return file_replace(index_name, encode(numbers));
+    return state_save(index_name, encode(numbers));
 }
 
 IndexAppend index_append(std::string_view index_name, std::uint32_t number)

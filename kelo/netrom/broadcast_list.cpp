@@ -7,6 +7,7 @@
 #include "port/port.h"
 #include "runtime/log.h"
 #include "runtime/portcall.h"
+#include "runtime/state_file.h"
 #include "runtime/text.h"
 #include "runtime/user.h"
 
@@ -51,8 +52,7 @@ void save()
         writer.bytes(key_of(record));
         writer.u8(record.quality);
     }
-    if (!file_replace(list_file, content))
-        netlog("Error writing to file %s", list_file);
+    state_save(list_file, content, "Error writing to file %s");
 }
 
 void insert(const nr_bcdest& record)

@@ -91,8 +91,9 @@ private:
     File file_;
 };
 
-// Replaces or creates a file in one step: after a power failure it holds either the old or the new content.
-bool file_replace(std::string_view path, std::span<const std::uint8_t> content);
-bool file_replace(std::string_view path, std::string_view content);
+// Replaces or creates a file in one step: after a power failure it holds either the old or the new content. False when
+// the old content is still there. The node saves its state files through `state_save`, which logs that.
+[[nodiscard]] bool file_replace(std::string_view path, std::span<const std::uint8_t> content);
+[[nodiscard]] bool file_replace(std::string_view path, std::string_view content);
 
 } // namespace kelo

@@ -5,6 +5,7 @@
 #include "os/directory.h"
 #include "os/file.h"
 #include "runtime/quantity_text.h"
+#include "runtime/state_file.h"
 #include "session/con_session.h"
 #include "session/hooks.h"
 #include "session/text_file.h"
@@ -44,7 +45,7 @@ void adopt_board(const user_session& session)
     if (!own)
         return;
     own->insert(own->end(), board->begin(), board->end());
-    if (file_replace(own_name, *own))
+    if (state_save(own_name, *own))
         file_remove(board_name);
 }
 

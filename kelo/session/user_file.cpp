@@ -1,6 +1,7 @@
 #include "session/user_file.h"
 
 #include "os/file.h"
+#include "runtime/state_file.h"
 #include "session/user_table.h"
 
 namespace kelo {
@@ -41,7 +42,7 @@ bool usr_save(const user_session& session)
     writer.u32_le(session.usr.logintime);
     writer.u32_le(session.usr.logouttime);
     writer.text(session.usr.name.substr(0, max_user_name_length));
-    return file_replace(user_file_name(session.calltext), writer.written());
+    return state_save(user_file_name(session.calltext), writer.written());
 }
 
 } // namespace kelo

@@ -3,11 +3,11 @@
 
 #include "ax25/indication.h"
 #include "main/startup.h"
-#include "os/file.h"
 #include "runtime/process.h"
 #include "runtime/user.h"
 #include "session/handle_pool.h"
 #include "session/incoming.h"
+#include "tests/support/files.h"
 #include "tests/support/test_clock.h"
 
 #include <cstdlib>
@@ -68,9 +68,9 @@ void pass_a_second()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    file_replace("ARGS.MAC", "sys echo $1 $2 $9 $@ $@ $@ $@ $C $c $! $\nuser $1\n");
-    file_replace("LOOP.MAC", "loop $@ $1\n");
-    file_replace("TEXT.INF", "text\n");
+    test::write_file("ARGS.MAC", "sys echo $1 $2 $9 $@ $@ $@ $@ $C $c $! $\nuser $1\n");
+    test::write_file("LOOP.MAC", "loop $@ $1\n");
+    test::write_file("TEXT.INF", "text\n");
     proc_init_main("TERM");
     node_boot("AUTOBOOT");
     pass_a_second();

@@ -5,13 +5,13 @@
 
 #include "ip/settings.h"
 #include "ip/tcp/udp.h"
-#include "os/file.h"
 #include "runtime/text.h"
 #include "services/name_server.h"
 #include "services/resolver.h"
 #include "services/sntp.h"
 #include "services/syslog.h"
 #include "services/tftp.h"
+#include "tests/support/files.h"
 #include "tests/support/processes.h"
 #include "tests/support/udp_peer.h"
 
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     test::start_ip();
     dns_set_server(test::host_ip);
-    file_replace("upload", std::string(700, 'x'));
+    test::write_file("upload", std::string(700, 'x'));
     return 0;
 }
 

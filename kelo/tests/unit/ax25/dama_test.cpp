@@ -11,8 +11,10 @@
 #include "tests/support/processes.h"
 #include "tests/support/radio.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 namespace kelo::test {
@@ -217,6 +219,16 @@ TEST(DamaParameters, AreKeptInTheirFileAndCheckedWhenRead)
     EXPECT_EQ(sysop.take_output(), "Round number must be between 1 and 4\rtxdpri = 2\r");
     dama_cmd("4 minpoll 3");
     EXPECT_EQ(read_file("dama.cfg"), "\xF4\1\5\2\x3C\7\xE8\3\x0A\2\x1E\0\xE8\3\x0A\2\x1E\0\xE8\3\3\2\x1E\0"s);
+}
+
+TEST(DamaParameters, ThatCannotBeSavedAreLogged)
+{
+    std::filesystem::create_directory("dama.cfg");
+    Radio radio;
+    MonitorListener log;
+    FakeUser sysop("N0OP", true);
+    dama_cmd("4 minpoll 3");
+    EXPECT_THAT(log.take(), testing::HasSubstr("Error writing 'dama.cfg'"));
 }
 
 TEST(DamaSlave, SendsOnlyWhenPolledAndTakesThePortAlong)

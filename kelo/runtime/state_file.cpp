@@ -1,0 +1,25 @@
+#include "runtime/state_file.h"
+
+#include "os/file.h"
+#include "runtime/log.h"
+
+namespace kelo {
+
+bool state_save(std::string_view path, std::span<const std::uint8_t> content, Format<std::string_view> complaint)
+{
+    return state_saved(file_replace(path, content), path, complaint);
+}
+
+bool state_save(std::string_view path, std::string_view content, Format<std::string_view> complaint)
+{
+    return state_saved(file_replace(path, content), path, complaint);
+}
+
+bool state_saved(bool saved, std::string_view path, Format<std::string_view> complaint)
+{
+    if (!saved)
+        netlog(complaint, path);
+    return saved;
+}
+
+} // namespace kelo

@@ -1,0 +1,24 @@
+// Saving the files in which the node keeps its tables and settings.
+#pragma once
+
+#include "runtime/format.h"
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace kelo {
+
+// How a file that could not be written is logged, unless the file has a wording of its own.
+inline constexpr char unsaved_wording[] = "Error writing '%s'";
+
+// Replaces the state file `path` by `content` (see `file_replace`). A failure leaves the old file whole and is logged
+// to the listeners with the file's name, in `complaint`; the result is for a caller that also tells its user.
+bool state_save(std::string_view path, std::span<const std::uint8_t> content,
+                Format<std::string_view> complaint = unsaved_wording);
+bool state_save(std::string_view path, std::string_view content, Format<std::string_view> complaint = unsaved_wording);
+
+// Logs, as `state_save` does, that `path` could not be written. Returns `saved`.
+bool state_saved(bool saved, std::string_view path, Format<std::string_view> complaint = unsaved_wording);
+
+} // namespace kelo
