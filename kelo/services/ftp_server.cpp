@@ -47,12 +47,14 @@ enum class Verb {
     unknown = -1,
     cwd, dele, help, list, mkd, nlst, noop, pass, pasv, port, pwd,
     quit, retr, rmd, rnfr, rnto, stor, syst, type, user, xpwd,
+    count,
 };
 constexpr auto keys = std::to_array<std::string_view>({
     "CWD ", "DELE", "HELP", "LIST", "MKD ", "NLST", "NOOP", "PASS", "PASV", "PORT", "PWD ",
     "QUIT", "RETR", "RMD ", "RNFR", "RNTO", "STOR", "SYST", "TYPE", "USER", "XPWD",
 });
 // clang-format on
+static_assert(is_command_table(keys) && keys.size() == static_cast<size_t>(Verb::count));
 
 Verb ftp_cmd_index(std::string_view word)
 {

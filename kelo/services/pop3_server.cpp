@@ -18,9 +18,10 @@ constexpr size_t max_name_length = 8;
 constexpr size_t max_piece_length = 1000;
 constexpr int max_header_lines = 20;
 
-enum class Verb { unknown = -1, dele, list, noop, pass, quit, retr, rset, stat, uidl, user };
+enum class Verb { unknown = -1, dele, list, noop, pass, quit, retr, rset, stat, uidl, user, count };
 constexpr auto keys =
     std::to_array<std::string_view>({"DELE", "LIST", "NOOP", "PASS", "QUIT", "RETR", "RSET", "STAT", "UIDL", "USER"});
+static_assert(is_command_table(keys) && keys.size() == static_cast<size_t>(Verb::count));
 
 struct Command {
     Verb verb;

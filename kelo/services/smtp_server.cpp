@@ -23,9 +23,10 @@ constexpr size_t max_name_length = 8;
 constexpr uint32_t closing_delay_ms = 20'000;
 constexpr std::string_view subject_field = "subject:";
 
-enum class Verb { unknown = -1, data, ehlo, helo, help, mail, noop, quit, rcpt, rset };
+enum class Verb { unknown = -1, data, ehlo, helo, help, mail, noop, quit, rcpt, rset, count };
 constexpr auto keys =
     std::to_array<std::string_view>({"DATA", "EHLO", "HELO", "HELP", "MAIL", "NOOP", "QUIT", "RCPT", "RSET"});
+static_assert(is_command_table(keys) && keys.size() == static_cast<size_t>(Verb::count));
 
 Verb smtp_cmd_index(std::string_view word)
 {

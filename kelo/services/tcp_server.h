@@ -5,6 +5,8 @@
 #include "ip/tcp/stream.h"
 #include "session/user_table.h"
 
+#include <algorithm>
+
 namespace kelo {
 
 struct TcpService {
@@ -56,7 +58,19 @@ inline bool is_overlong(std::string_view request)
     return request.size() > max_request_length;
 }
 
-// The place in `keys`, which are sorted and padded to four capitals, of the one that `word` begins with; else -1.
+// Whether `command_index` can search `keys`: each is four capitals or blanks, and greater than the one before it. A
+// server whose enum of verbs follows its keys checks at compile time that they are sorted and as many as its verbs.
+constexpr bool is_command_table(std::span<const std::string_view> keys)
+{
+    const auto is_key_character = [](char c) { return (c >= 'A' && c <= 'Z') || c == ' '; };
+    const auto is_key = [&](std::string_view key) {
+        return key.size() == 4 && std::ranges::all_of(key, is_key_character);
+    };
+    return std::ranges::all_of(keys, is_key) &&
+           std::ranges::adjacent_find(keys, std::ranges::greater_equal()) == keys.end();
+}
+
+// The place in `keys` (see `is_command_table`) of the one that `word` begins with; else -1.
 int command_index(std::span<const std::string_view> keys, std::string_view word);
 
 // The reply 214, which lists the commands.
