@@ -1,7 +1,6 @@
 // What a client says to the server that the first byte chooses, in a folder with one user and one file. He never
 // becomes sysop, and nothing appears beside that folder.
 
-#include "ax25/indication.h"
 #include "main/startup.h"
 #include "os/directory.h"
 #include "runtime/process.h"
@@ -10,9 +9,8 @@
 #include "services/pop3_server.h"
 #include "services/smtp_server.h"
 #include "services/telnet_server.h"
-#include "session/handle_pool.h"
-#include "session/session_io.h"
 #include "tests/support/files.h"
+#include "tests/support/scripted_client.h"
 #include "tests/support/test_clock.h"
 
 #include <cstdlib>
@@ -26,37 +24,13 @@ constexpr std::array sessions{httpd_session, telnetd_session, smtpd_session, pop
 constexpr int patience = 3600; // in steps of the clock
 constexpr uint32_t clock_step_ms = 30'000;
 
-ByteReader unread({});
-bool ended = false;
-
-buffer* receive(void*)
-{
-    buffer* frame = getbuf();
-    if (unread.empty()) {
-        indication_write(*frame, {.code = Indication::disconnected});
-        return frame;
-    }
-    const ByteView piece = unread.bytes(std::min(unread.remaining(), max_info_length));
-    std::ranges::copy(piece, frame->info_area().begin());
-    frame->set_received_length(piece.size());
-    return frame;
-}
-
-const l7_methods client{.type = Layer::telnet, .recv = receive};
+test::ScriptedClient* client = nullptr;
 
 void serve()
 {
-    l7_handle handle;
-    l7_claim(handle);
-    handle = {&client, nullptr};
-    user_session& session = *user_new(&handle);
-    sessions[unread.u8() % sessions.size()](session);
-    if (session.sysop)
+    client->serve(sessions[client->unread.u8() % sessions.size()]);
+    if (client->left_sysop)
         std::abort();
-    while (!handle.is_free())
-        buf_discard(l7_recv(handle));
-    user_free(session);
-    ended = true;
 }
 
 void furnish_folder()
@@ -86,10 +60,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     furnish_folder();
-    unread = ByteReader({data, size});
-    ended = false;
+    test::ScriptedClient scripted({data, size});
+    client = &scripted;
     proc_new("USER", serve, max_stack_request);
-    for (int step = 0; !ended; ++step) {
+    for (int step = 0; !scripted.ended; ++step) {
         if (step == patience)
             std::abort();
         test::advance_clock(clock_step_ms);

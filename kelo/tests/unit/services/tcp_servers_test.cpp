@@ -1,0 +1,56 @@
+#include "command/system_info.h"
+#include "services/ftp_server.h"
+#include "services/pop3_server.h"
+#include "services/smtp_server.h"
+#include "services/tcp_server.h"
+#include "tests/support/fake_connection.h"
+#include "tests/support/files.h"
+#include "tests/support/scripted_client.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace kelo::test {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr std::string_view unsorted[] = {"LIST", "DELE"};
+constexpr std::string_view repeated[] = {"DELE", "DELE"};
+constexpr std::string_view unpadded[] = {"CWD", "DELE"};
+static_assert(!is_command_table(unsorted) && !is_command_table(repeated) && !is_command_table(unpadded));
+
+struct TcpServers : testing::Test {
+    TcpServers() { start_sessions(); }
+};
+
+TEST_F(TcpServers, FtpLogsInAndMakesADirectory)
+{
+    write_file("ftpuser.net", "AB1CD pw\n");
+    EXPECT_EQ(converse(ftpd_session, "USER AB1CD\rPASS pw\rMKD sub\rQUIT\r"),
+              "220 KELO FTP-Server "s + std::string(sysinfo().build_date) +
+                  ".\n331 User name okay, need password.\n230 User logged in, proceed.\n200 Command okay.\n"
+                  "221 Service closing control connection.\n");
+    EXPECT_TRUE(std::filesystem::is_directory("sub"));
+}
+
+TEST_F(TcpServers, Pop3OpensTheMaildropAndCountsItsMessages)
+{
+    write_file("AB1CD.USR", "");
+    write_file("AB1CD.URB", "\1\0\0\0\2\0\0\0"s);
+    write_file("00000001.BOX", std::string(48, 'h') + "text\r");
+    write_file("00000002.BOX", std::string(48, 'h') + "more text\r");
+    EXPECT_EQ(converse(pop3d_session, "USER ab1cd\rPASS any\rSTAT\rQUIT\r"),
+              "+OK POP3 server ready\n+OK ab1cd\n+OK ab1cd's maildrop has 2 messages (15 octets)\n+OK 2 15\n+OK\n");
+}
+
+TEST_F(TcpServers, SmtpGreetsAndRefusesASenderThatIsNoCallsign)
+{
+    EXPECT_EQ(converse(smtpd_session, "HELO client\r\nMAIL FROM:<info@example.org>\r\nQUIT\r\n"),
+              "220 N0NODE Simple Mail Transfer Service Ready\n250 N0NODE\n"
+              "500 No valid sender Callsign: 'info'\n221 N0NODE Service closing transmission channel\n");
+}
+
+} // namespace
+} // namespace kelo::test
