@@ -4,7 +4,7 @@
 #include "ax25/port_record.h"
 #include "ax25/tnc_config.h"
 #include "command/subcommand.h"
-#include "runtime/portcall.h"
+#include "port/port_argument.h"
 #include "runtime/text.h"
 #include "runtime/user.h"
 
@@ -61,11 +61,8 @@ bool is_on()
 void cmd_add(std::string_view arguments)
 {
     ax25_addr station;
-    const int port = parse_portcall(station, arguments);
-    if (port >= port_count)
-        user_printf("Invalid port: %d\r", port);
-    else if (port >= 0)
-        mh_addstatic(port, station);
+    if (const auto port = parse_port_station(station, arguments))
+        mh_addstatic(*port, station);
 }
 
 constexpr subcmd_row sysop_commands[] = {

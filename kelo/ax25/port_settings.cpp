@@ -2,6 +2,7 @@
 
 #include "ax25/port_record.h"
 #include "ax25/tnc_config.h"
+#include "port/port_argument.h"
 #include "runtime/text.h"
 #include "runtime/user.h"
 
@@ -123,15 +124,13 @@ void cmd_port(std::string_view arguments)
         list_ports();
         return;
     }
-    const int port = leading_number(word);
-    if (!l2_port(port)) {
-        user_printf("Invalid port: %d\r", port);
+    const std::optional<int> port = checked_port(leading_number(word));
+    if (!port)
         return;
-    }
-    port_settings settings = port_settings_get(port);
+    port_settings settings = port_settings_get(*port);
     if (!param_cmd(skipwhite(arguments), port_settings_table(settings)))
         return;
-    apply(port, settings);
+    apply(*port, settings);
     defcfg_save();
 }
 

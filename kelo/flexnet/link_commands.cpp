@@ -7,6 +7,7 @@
 #include "flexnet/destinations.h"
 #include "flexnet/maintenance.h"
 #include "os/clock.h"
+#include "port/port_argument.h"
 #include "runtime/portcall.h"
 #include "runtime/text.h"
 #include "runtime/user.h"
@@ -44,14 +45,10 @@ LinkPolicy take_policy(std::string_view& cursor)
 std::optional<fl_link> take_station(std::string_view& cursor)
 {
     fl_link entry;
-    const int port = parse_portcall(entry.call, cursor);
-    if (port < 0)
+    const auto port = parse_port_station(entry.call, cursor);
+    if (!port)
         return std::nullopt;
-    if (port >= port_count) {
-        user_printf("Invalid port: %d\r", port);
-        return std::nullopt;
-    }
-    entry.port = port;
+    entry.port = *port;
     return entry;
 }
 

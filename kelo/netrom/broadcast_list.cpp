@@ -5,8 +5,8 @@
 #include "netrom/quality.h"
 #include "os/file.h"
 #include "port/port.h"
+#include "port/port_argument.h"
 #include "runtime/log.h"
-#include "runtime/portcall.h"
 #include "runtime/state_file.h"
 #include "runtime/text.h"
 #include "runtime/user.h"
@@ -67,14 +67,10 @@ void insert(const nr_bcdest& record)
 std::optional<nr_bcdest> parse_record(std::string_view text)
 {
     nr_bcdest record;
-    const int port = parse_portcall(record.path.dest, text);
-    if (port < 0)
+    const auto port = parse_port_station(record.path.dest, text);
+    if (!port)
         return std::nullopt;
-    if (port >= port_count) {
-        user_printf("Invalid port: %d\r", port);
-        return std::nullopt;
-    }
-    record.port = port;
+    record.port = *port;
     for (std::string_view word = nexttok(text); !word.empty() && word != "-"; word = nexttok(text))
         record.path.add_digi(ax25_aton(word));
     record.quality = std::clamp<int32_t>(leading_number(text), 0, best_quality);
