@@ -65,7 +65,7 @@ void print_rates()
     const HostPolls polls = std::exchange(host_polls, {});
     l2_status_init();
     user_printf("P-switch %ld G-poll %ld X-poll %ld [Hz]\r", muldiv(rounds, 10, hundredths) * 10,
-                muldiv(polls.channel, 1000, elapsed), muldiv(polls.extended, 1000, elapsed));
+                muldiv(polls.channel, ms_per_second, elapsed), muldiv(polls.extended, ms_per_second, elapsed));
 }
 
 void print_options(const tnc_cfg& tnc)

@@ -2,6 +2,7 @@
 
 #include "ax25/indication.h"
 #include "mailbox/bin_transfer.h"
+#include "os/clock.h"
 #include "os/directory.h"
 #include "os/random.h"
 #include "runtime/process.h"
@@ -240,7 +241,7 @@ private:
 
 void pftp_rate(std::uint32_t bytes, std::uint32_t milliseconds)
 {
-    user_printf("%ld Bytes in %ld.%03ld s ", bytes, milliseconds / 1000, milliseconds % 1000);
+    user_printf("%ld Bytes in %ld.%03ld s ", bytes, milliseconds / ms_per_second, milliseconds % ms_per_second);
     if (milliseconds == 0)
         user_printf("(? Bits/s)\n");
     else

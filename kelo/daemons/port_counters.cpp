@@ -1,6 +1,7 @@
 #include "daemons/port_counters.h"
 
 #include "ax25/port_record.h"
+#include "os/clock.h"
 #include "os/file.h"
 #include "runtime/muldiv.h"
 #include "runtime/state_file.h"
@@ -63,7 +64,7 @@ void port_counters_save()
 
 void port_rates_update(std::uint32_t elapsed_ms)
 {
-    constexpr std::uint32_t bit_ms_per_byte_second = 8 * 1000;
+    constexpr std::uint32_t bit_ms_per_byte_second = 8 * ms_per_second;
     for (int port = 0; port < port_count; ++port) {
         l2_portrec& record = *l2_port(port);
         record.bit_rate = muldiv(total_of(record) - record.previous_total, bit_ms_per_byte_second, elapsed_ms);

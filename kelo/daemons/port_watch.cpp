@@ -3,6 +3,7 @@
 #include "ax25/port_record.h"
 #include "command/module.h"
 #include "daemons/period.h"
+#include "os/clock.h"
 #include "os/file.h"
 #include "runtime/log.h"
 #include "runtime/process.h"
@@ -183,7 +184,7 @@ int32_t xcmd_postatd(Arguments)
     history = {};
     TrafficMeter meter;
     while (!self.stop) {
-        proc_wait_ms(slot_seconds * 1000);
+        proc_wait_ms(slot_seconds * ms_per_second);
         for (int port = 0; port < port_count; ++port) {
             std::shift_right(history[port].begin(), history[port].end(), 1);
             history[port].front() = meter.read(port);

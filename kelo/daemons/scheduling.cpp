@@ -1,6 +1,7 @@
 #include "daemons/scheduling.h"
 
 #include "command/interpreter.h"
+#include "os/clock.h"
 #include "os/file.h"
 #include "os/local_time.h"
 #include "runtime/console.h"
@@ -107,7 +108,7 @@ int32_t xcmd_sleep(Arguments argv)
         return 0;
     }
     for (std::int32_t seconds = leading_number(argv[1]); seconds > 0; seconds -= longest_step)
-        proc_sleep(std::min(seconds, longest_step) * 1000);
+        proc_sleep(std::min(seconds, longest_step) * ms_per_second);
     return 0;
 }
 

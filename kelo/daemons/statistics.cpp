@@ -19,7 +19,6 @@ namespace kelo {
 namespace {
 
 constexpr std::uint32_t sample_seconds = 60;
-constexpr std::uint32_t ms_per_second = 1000;
 constexpr unsigned samples_per_save = 15;
 constexpr std::size_t systat_stack = 800;
 

@@ -70,7 +70,7 @@ bool obtain_token(fl_link& partner)
     if (state.token != Token::requested)
         return true;
     if (const std::uint32_t waited = msclock() - state.token_request_time; waited > token_timeout_ms) {
-        netlog("(%d) Token Request Timeout after %ld s", fl_index(partner), waited / 1000);
+        netlog("(%d) Token Request Timeout after %ld s", fl_index(partner), waited / ms_per_second);
         state.token = Token::away;
     }
     return false;

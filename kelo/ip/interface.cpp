@@ -154,7 +154,7 @@ void netif_rates()
     for (const Interface number : link_interfaces) {
         InterfaceCounters& count = netif(number).counters;
         const uint32_t total = count.tx_bytes + count.rx_bytes;
-        count.bit_rate = muldiv(total - count.bytes_at_last_rate, 8 * 1000, elapsed_ms);
+        count.bit_rate = muldiv(total - count.bytes_at_last_rate, 8 * ms_per_second, elapsed_ms);
         count.bytes_at_last_rate = total;
     }
 }

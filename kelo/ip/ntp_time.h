@@ -1,6 +1,8 @@
 // The fixed-point times of the network time protocol.
 #pragma once
 
+#include "os/clock.h"
+
 #include <cstdint>
 
 namespace kelo {
@@ -24,13 +26,13 @@ constexpr ntp_time ntp_add(ntp_time a, ntp_time b)
 // Whole milliseconds, in 32 bits.
 constexpr uint32_t ntp_to_ms(ntp_time time)
 {
-    return time.seconds * 1000 + time.fraction / ntp_fraction_per_ms;
+    return time.seconds * ms_per_second + time.fraction / ntp_fraction_per_ms;
 }
 
 // The time that is `ms` milliseconds long.
 constexpr ntp_time ms_to_ntp(uint32_t ms)
 {
-    return {ms / 1000, ms % 1000 * ntp_fraction_per_ms};
+    return {ms / ms_per_second, ms % ms_per_second * ntp_fraction_per_ms};
 }
 
 } // namespace kelo

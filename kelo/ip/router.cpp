@@ -75,8 +75,8 @@ void arpd()
     uint32_t counted_until = msclock();
     while (state != RouterState::router_ended) {
         proc_wait_ms(arpd_interval_ms);
-        const uint32_t seconds = (msclock() - counted_until) / 1000;
-        counted_until += seconds * 1000;
+        const uint32_t seconds = (msclock() - counted_until) / ms_per_second;
+        counted_until += seconds * ms_per_second;
         cslip_sweep(seconds);
         arp_sweep(seconds);
         netif_rates();

@@ -57,7 +57,7 @@ void keep_time_while_booting()
 // Tells the report node of the start, once the routes to it have had time to settle.
 void msg_proc()
 {
-    proc_sleep(report_delay_s * 1000);
+    proc_sleep(report_delay_s * ms_per_second);
     const sysinfo_rec& info = sysinfo();
     netlog(">%s KELO V%d.%02d at %t", info.platform, info.node.whole(), info.node.fraction(),
            os_time() - report_delay_s);

@@ -2,6 +2,7 @@
 
 #include "command/node_config.h"
 #include "netrom/node_table.h"
+#include "os/clock.h"
 #include "runtime/process.h"
 
 namespace kelo {
@@ -33,7 +34,7 @@ void age_routes(nr_node& node)
 void obsolescent()
 {
     for (;;) {
-        proc_sleep(node_config.router.broadca * 1000);
+        proc_sleep(node_config.router.broadca * ms_per_second);
         for (const auto& node : node_table.nodes)
             age_slime_trail(*node);
         proc_sleep(pause_between_countdowns_ms);

@@ -24,7 +24,7 @@ void nrlink_rttreset(nr_link& link)
     link.peer_maximum = unreachable_time;
     link.probed_horizon = 0;
     link.probe_answered = true;
-    link.probe_time = msclock() - node_config.router.rtt * 1000;
+    link.probe_time = msclock() - node_config.router.rtt * ms_per_second;
 }
 
 nr_link* open_slot(l2link& connection)

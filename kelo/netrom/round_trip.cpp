@@ -110,7 +110,7 @@ nr_header l3rtt_header()
 
 bool probe_is_due(const nr_link& link)
 {
-    return msclock() - link.probe_time > node_config.router.rtt * 1000U ||
+    return msclock() - link.probe_time > node_config.router.rtt * ms_per_second ||
            (link.probe_answered && link.probed_horizon != nr_horizon);
 }
 

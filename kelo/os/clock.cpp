@@ -8,7 +8,7 @@ std::uint32_t msclock()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint32_t>(now.tv_sec) * 1000U + static_cast<std::uint32_t>(now.tv_nsec / 1'000'000);
+    return static_cast<std::uint32_t>(now.tv_sec) * ms_per_second + static_cast<std::uint32_t>(now.tv_nsec / 1'000'000);
 }
 
 UnixTime os_time()

@@ -8,6 +8,8 @@ namespace kelo {
 // Seconds since 1970, 32 bits wide on every target, as in the node's files and protocols.
 using UnixTime = std::uint32_t;
 
+constexpr std::uint32_t ms_per_second = 1000;
+
 // Milliseconds from an arbitrary start. Setting the time of day does not move it; it wraps after 49 days.
 std::uint32_t msclock();
 

@@ -65,8 +65,8 @@ std::string dur_text(std::uint32_t seconds)
 
 std::string durms_text(std::uint32_t milliseconds)
 {
-    const std::uint32_t seconds = milliseconds / 1000;
-    return seconds < minute ? formatted("%3lds %03ld", seconds, milliseconds % 1000) : dur_text(seconds);
+    const std::uint32_t seconds = milliseconds / ms_per_second;
+    return seconds < minute ? formatted("%3lds %03ld", seconds, milliseconds % ms_per_second) : dur_text(seconds);
 }
 
 std::string size_text(std::uint32_t bytes)

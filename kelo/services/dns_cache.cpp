@@ -157,7 +157,7 @@ void dns_cache_add(ByteView response)
     const auto ttl = records ? smallest_ttl(*records) : std::nullopt;
     const uint16_t outcome = head->flags & (dns_response | dns_opcode | dns_truncated | dns_response_code);
     if (head->question_count == 1 && outcome == dns_response && ttl)
-        insert(response, *head, *ttl * 1000);
+        insert(response, *head, *ttl * ms_per_second);
     else
         netlog("#%d Flags %x", head->question_count, head->flags);
 }

@@ -27,7 +27,7 @@ uint64_t fixed_point(ntp_time time)
 uint64_t ntp_distance_ms(ntp_time a, ntp_time b)
 {
     const uint64_t distance = std::min(fixed_point(a) - fixed_point(b), fixed_point(b) - fixed_point(a));
-    return (distance >> 32) * 1000 + static_cast<uint32_t>(distance) / ntp_fraction_per_ms;
+    return (distance >> 32) * ms_per_second + static_cast<uint32_t>(distance) / ntp_fraction_per_ms;
 }
 
 ntp_time ntp_now()
@@ -43,7 +43,7 @@ bool ntp_settime(ntp_time time)
     const Base new_base{time, msclock()};
     UnixTime seconds = ntp_to_unix(time);
     if (const uint32_t begun = ntp_fraction_ms(time); begun != 0) {
-        proc_sleep(1000 - begun);
+        proc_sleep(ms_per_second - begun);
         ++seconds;
     }
     if (!os_settime(seconds))

@@ -17,7 +17,7 @@ constexpr UnixTime ntp_to_unix(ntp_time time)
 // The milliseconds of the second that has begun.
 constexpr uint32_t ntp_fraction_ms(ntp_time time)
 {
-    return static_cast<uint32_t>(uint64_t{time.fraction} * 1000 >> 32);
+    return static_cast<uint32_t>(uint64_t{time.fraction} * ms_per_second >> 32);
 }
 
 // The milliseconds between two times that are less than 68 years apart, whichever is the earlier.

@@ -13,7 +13,7 @@ constexpr size_t head_size = 4;
 constexpr int retry_limit = 5;
 constexpr int read_request_attempts = retry_limit + 2;
 constexpr int write_attempts = retry_limit + 1;
-constexpr int32_t max_rexmt = INT32_MAX / 1000;
+constexpr int32_t max_rexmt = INT32_MAX / ms_per_second;
 
 enum class Opcode : uint16_t { read_request = 1, write_request, data, ack, error };
 
@@ -108,7 +108,7 @@ private:
 
     Wait await(Opcode expected, uint16_t block)
     {
-        const uint32_t deadline = msclock() + std::min(settings_.rexmt, max_rexmt) * 1000;
+        const uint32_t deadline = msclock() + std::min(settings_.rexmt, max_rexmt) * ms_per_second;
         while (const auto datagram = port_.receive_by(received_, deadline)) {
             if (datagram->sender.address != settings_.server.address || (peer_ && datagram->sender != *peer_))
                 continue;
@@ -196,7 +196,7 @@ void report(std::optional<uint32_t> total, uint32_t began)
     const uint32_t elapsed = msclock() - began;
     if (total)
         user_printf("Transfer OK: %ld Bytes in %li, %ld Byte/s\n", *total, elapsed,
-                    elapsed != 0 ? uint64_t{*total} * 1000 / elapsed : 0);
+                    elapsed != 0 ? uint64_t{*total} * ms_per_second / elapsed : 0);
     else
         user_printf("Transfer failed\n");
 }

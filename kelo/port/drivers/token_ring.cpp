@@ -1,5 +1,6 @@
 #include "port/drivers/token_ring.h"
 
+#include "os/clock.h"
 #include "port/drivers/multiport.h"
 #include "runtime/log.h"
 
@@ -40,7 +41,7 @@ void count_token(TokenRing& ring)
         return;
     const std::uint32_t now = msclock();
     const std::uint32_t elapsed_ms = std::max(now - std::exchange(ring.counting_since, now), 1U);
-    ring.tokenrate = std::exchange(ring.tokens_counted, 0) * 1000 / elapsed_ms;
+    ring.tokenrate = std::exchange(ring.tokens_counted, 0) * ms_per_second / elapsed_ms;
 }
 
 // `rest` follows the port byte that only the token has.

@@ -1,5 +1,6 @@
 #include "port/drivers/tunnel_peer.h"
 
+#include "os/clock.h"
 #include "os/error.h"
 #include "runtime/callsign.h"
 #include "runtime/fcs.h"
@@ -34,7 +35,6 @@ constexpr std::uint16_t version_report = 0x100;
 constexpr std::uint16_t not_a_reset = 0xFFFF;
 
 constexpr std::int32_t short_baud_unit = 100;
-constexpr std::int32_t ms_per_second = 1000;
 
 void send_message(TunnelPeer& peer, std::uint16_t identifier, std::uint32_t value)
 {

@@ -13,8 +13,7 @@
 namespace kelo {
 namespace {
 
-constexpr std::int64_t ms_per_second = 1000;
-constexpr std::int64_t skip_ms = 120 * ms_per_second;
+constexpr std::int64_t skip_ms = 120 * std::int64_t{ms_per_second};
 
 volatile std::sig_atomic_t skips = 0;
 [[maybe_unused]] const auto previous_handler = std::signal(SIGUSR1, [](int) { skips = skips + 1; });
@@ -59,7 +58,7 @@ UnixTime os_time()
 
 bool os_settime(UnixTime time)
 {
-    time_of_day_at_start_ms() = time * ms_per_second - elapsed_ms();
+    time_of_day_at_start_ms() = std::int64_t{time} * ms_per_second - elapsed_ms();
     return true;
 }
 

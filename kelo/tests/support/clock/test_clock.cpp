@@ -6,10 +6,8 @@
 namespace kelo {
 namespace {
 
-constexpr std::uint64_t ms_per_second = 1000;
-
 std::uint32_t now_ms = test::start_msclock;
-std::uint64_t time_of_day_ms = test::start_time * ms_per_second;
+std::uint64_t time_of_day_ms = std::uint64_t{test::start_time} * ms_per_second;
 bool settime_refused = false;
 
 [[gnu::constructor]] void use_universal_time()
@@ -35,7 +33,7 @@ bool os_settime(UnixTime time)
         errno = EPERM;
         return false;
     }
-    time_of_day_ms = time * ms_per_second;
+    time_of_day_ms = std::uint64_t{time} * ms_per_second;
     return true;
 }
 
