@@ -30,7 +30,7 @@ void in_listen(const TcpSocket& listener, const Segment& segment)
 {
     if (segment.has(tcp_rst | tcp_ack) || tcp_holds_its_share(segment.from.address))
         return answer_with_reset(segment);
-    const TcpSocket child = tcp_tcb_alloc(Displace::half_open);
+    const TcpSocket child = tcp_tcb_alloc();
     if (!child)
         return;
     child->state = TcpState::syn_received;

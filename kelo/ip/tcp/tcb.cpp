@@ -95,12 +95,12 @@ std::span<const TcpSocket> tcb_table()
     return table;
 }
 
-TcpSocket tcp_tcb_alloc(Displace displace)
+TcpSocket tcp_tcb_alloc()
 {
     TcpSocket* slot = free_slot();
     if (!slot)
         slot = slot_from_time_wait();
-    if (!slot && displace == Displace::half_open)
+    if (!slot)
         slot = slot_from_half_open();
     if (!slot) {
         netlog("Out of TCBs");

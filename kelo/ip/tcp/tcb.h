@@ -118,15 +118,10 @@ struct tcb : std::enable_shared_from_this<tcb> {
 // The slots of the table; a free one is null.
 std::span<const TcpSocket> tcb_table();
 
-// Which records may give way when the table is full.
-enum class Displace : uint8_t {
-    time_wait,
-    half_open, // also the oldest one that a listener has yet to complete, after TIMEWAIT
-};
-
-// A closed record with a new initial sequence number. When the table is full one that `displace` names gives way;
-// without such a one the result is null.
-TcpSocket tcp_tcb_alloc(Displace displace = Displace::time_wait);
+// A closed record with a new initial sequence number. When the table is full one in TIMEWAIT gives way, or else the
+// oldest one that a listener has yet to complete, so that a flood of SYNs keeps out neither new clients nor the node's
+// own connections; without such a one the result is null.
+TcpSocket tcp_tcb_alloc();
 
 // Ends a record, and with a listener the connections that it has not handed out. The caller must hold a TcpSocket
 // for it.

@@ -39,6 +39,9 @@ def test_a_flood_of_half_open_connections_shuts_out_nobody(site):
             user.expect("Login: ")
             user.command("AB1CD")
             assert ftp.login("AB1CD", "pw").startswith("230")
+            for passive in (True, False):  # a data connection is the node's own listener or its own open
+                ftp.set_pasv(passive)
+                assert "ftpuser.net" in ftp.nlst(), passive
             assert curl("--connect-timeout", str(CONNECT_SECONDS), f"http://{NODE}/") == b"page"
             assert observer.command("netstat").count("SYNRCVD") > 20
         wait_until(lambda: free_buffers(node) == idle, "the buffers back in the pool")
