@@ -134,9 +134,10 @@ void in_synchronised_state(tcb& connection, const Segment& segment)
             tcp_send_ack(connection);
         return;
     }
-    // Anywhere else in the window a reset may be a stranger's guess. The true peer answers the acknowledgement with
-    // one that hits.
-    if (segment.has(tcp_rst) && segment.seq != connection.rcv.nxt)
+    // Anywhere else in the window a reset may be a stranger's guess, and so may a SYN anywhere in it. The true peer
+    // answers the acknowledgement with a reset that hits. In TIMEWAIT a SYN still ends what is left of the connection.
+    if (segment.has(tcp_rst) ? segment.seq != connection.rcv.nxt
+                             : segment.has(tcp_syn) && connection.state != TcpState::time_wait)
         return tcp_send_ack(connection);
     if (segment.has(tcp_rst | tcp_syn))
         return break_off(connection, segment);

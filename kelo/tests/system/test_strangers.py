@@ -103,6 +103,7 @@ class Watch:
 
 
 def test_only_a_reset_at_the_next_sequence_number_cuts_a_telnet_session(site):
+    """A reset elsewhere in the window, or a SYN anywhere in it, is answered with an acknowledgement instead."""
     site.start()
     with site.log_in() as user:
         watch = Watch(site.bridge, user.connection.getsockname()[1])
@@ -111,10 +112,11 @@ def test_only_a_reset_at_the_next_sequence_number_cuts_a_telnet_session(site):
 
         watch.inject("R", expected + WINDOW + 1000)
         watch.inject("R", expected + 1000)
+        watch.inject("S", expected + 1000)
         challenge = wait_until(
-            lambda: [it for it in watch.from_node[heard:] if it.flags == "A" and it.ack == expected],
-            "an acknowledgement of the reset in the window")
-        assert len(challenge) == 1
+            lambda: [it for it in watch.from_node[heard:] if it.flags == "A" and it.ack == expected][1:],
+            "an acknowledgement of the reset and of the SYN in the window")
+        assert len(challenge) == 1 and not any("R" in it.flags for it in watch.from_node)
         assert user.command("echo two") == "\ntwo\n"
 
         expected = watch.following(watch.to_node)
