@@ -26,6 +26,11 @@ void link_behind(timer_entry& predecessor, timer_entry& timer)
 
 } // namespace
 
+timer_entry::~timer_entry()
+{
+    timer_stop(*this);
+}
+
 void timer_init(timer_entry& timer, void (*callback)(void*), void* argument)
 {
     timer_stop(timer);
@@ -66,6 +71,12 @@ std::uint32_t timer_next_ms(std::uint32_t limit)
     if (!head.next)
         return limit;
     return clock_reached(now, head.next->expiry) ? 0 : std::min(limit, head.next->expiry - now);
+}
+
+void timer_reset()
+{
+    while (head.next)
+        timer_stop(*head.next);
 }
 
 void timer_run()

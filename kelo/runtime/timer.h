@@ -5,8 +5,14 @@
 
 namespace kelo {
 
-// Owned by its user, who must stop it before it goes away or is overwritten.
+// Owned by its user. It stops itself when it goes away, and cannot be copied, as the list of running timers holds its
+// address.
 struct timer_entry {
+    timer_entry() = default;
+    timer_entry(const timer_entry&) = delete;
+    timer_entry& operator=(const timer_entry&) = delete;
+    ~timer_entry();
+
     std::uint32_t expiry = 0; // an `msclock` value
     bool queued = false;
     timer_entry* next = nullptr;
@@ -36,6 +42,9 @@ bool timer_stop(timer_entry& timer);
 
 // The milliseconds until the next timer fires, but at most `limit`.
 std::uint32_t timer_next_ms(std::uint32_t limit);
+
+// Forgets every running timer, as if each had been stopped.
+void timer_reset();
 
 // Fires every expired timer. A callback may start and stop timers, its own among them.
 void timer_run();

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <random>
 
 namespace kelo {
@@ -81,8 +82,30 @@ TEST(Timer, ADelayBeyondTheClocksRangeIsLongInsteadOfOver)
     timer_start(near.timer, 0);
     advance_clock(10);
     timer_start(distant.timer, 0xF0000000);
+    fired.clear();
     timer_run();
     EXPECT_THAT(fired, testing::ElementsAre(2));
+}
+
+// A record that goes away while its timer runs takes the timer with it, and the others still fire.
+TEST(Timer, ARecordThatGoesAwayStopsItsTimer)
+{
+    Alarm before{.number = 1};
+    Alarm after{.number = 3};
+    timer_init<note>(before.timer, before);
+    timer_init<note>(after.timer, after);
+    timer_start(before.timer, 5);
+    {
+        auto gone = std::make_unique<Alarm>();
+        gone->number = 2;
+        timer_init<note>(gone->timer, *gone);
+        timer_start(gone->timer, 5);
+        timer_start(after.timer, 5);
+    }
+    advance_clock(5);
+    fired.clear();
+    timer_run();
+    EXPECT_THAT(fired, testing::ElementsAre(1, 3));
 }
 
 } // namespace
