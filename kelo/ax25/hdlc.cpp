@@ -145,7 +145,7 @@ void l2_main()
 {
     proc_set_timekeeper(proc_current());
     l2_status_init();
-    for (;;) {
+    while (!proc_ending()) {
         l2_round();
         os_poll();
     }

@@ -32,6 +32,6 @@ void l2_round();
 uint32_t l2_round_count();
 
 // The body of the HDLC process.
-[[noreturn]] void l2_main();
+void l2_main();
 
 } // namespace kelo

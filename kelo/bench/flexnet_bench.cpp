@@ -45,7 +45,8 @@ int main()
 {
     stack_pool_build(1);
     l2_linktable_init(1);
-    fdest_table_init(large_table);
+    fdest_table_reset(large_table);
+    fdest_table_start();
     fl_links()[0].call = ax25_aton("PEER");
 
     grow_to(small_table);

@@ -25,6 +25,11 @@ const module_desc* find_module(Predicate wanted)
 
 } // namespace
 
+void module_reset()
+{
+    module_table.fill(nullptr);
+}
+
 ModuleSlot plug_in(const module_desc& module)
 {
     if (module.check_word != module_check_word) {

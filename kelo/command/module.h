@@ -53,6 +53,9 @@ using ModuleSlot = const module_desc**;
 // Registers a module. Null when its check word is wrong, its number is registered already or no slot is free.
 ModuleSlot plug_in(const module_desc& module);
 
+// Forgets every module, as at the node's start.
+void module_reset();
+
 // Frees the slot that plug_in returned.
 void plug_out(ModuleSlot slot);
 

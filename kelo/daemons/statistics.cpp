@@ -107,6 +107,8 @@ void systat_proc()
 {
     for (unsigned samples = 1;; ++samples) {
         proc_sleep(sample_seconds * ms_per_second);
+        if (proc_ending())
+            return;
         const std::uint32_t elapsed = msclock() - last_sample_clock;
         last_sample_clock += elapsed;
         ms_up_at_last_sample += elapsed;
@@ -136,11 +138,16 @@ void rusage_report()
 
 } // namespace
 
-void stat_init()
+void stat_restore()
 {
     port_counters_load();
     last_sample_clock = msclock();
+    ms_up_at_last_sample = 0;
     stat_forall(stat_reset);
+}
+
+void stat_start()
+{
     proc_start(systat, "SyStat", systat_proc, systat_stack);
 }
 

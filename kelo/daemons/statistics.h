@@ -16,8 +16,11 @@ struct RouterFigures {
 
 inline RouterFigures router_figures;
 
-// Restores the ports' names and counters and starts SyStat.
-void stat_init();
+// Restores the ports' names and counters and starts the figures again.
+void stat_restore();
+
+// Starts SyStat, once after each restore.
+void stat_start();
 
 // `stati` shows the figures; `stati c` clears them, `b` lists the buffers in use, `p` the ports' counters and `s` the
 // program's resources.

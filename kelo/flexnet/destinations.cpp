@@ -71,9 +71,9 @@ bool is_dead(const fl_dest& record)
 }
 
 // The limit falls at once, and comes back by a quarter each time.
-[[noreturn]] void tidy_table()
+void tidy_table()
 {
-    for (;;) {
+    while (!proc_ending()) {
         proc_wait_ms(tidy_interval_ms);
         accept_limit = std::min(fitting_limit(), accept_limit + std::max(accept_limit / 4, 1));
         proc_sleep(pause_before_removal_ms);
@@ -94,10 +94,17 @@ DestinationKey fdest_key(const fl_link& entry)
     return {call_of(entry.call), std::uint8_t(entry.call.ssid()), std::uint8_t(entry.last_ssid())};
 }
 
-void fdest_table_init(std::size_t capacity)
+void fdest_table_reset(std::size_t capacity)
 {
+    table.clear();
     table_capacity = capacity;
     table.reserve(capacity);
+    accept_limit = flexnet_unreachable;
+    tidy_process = nullptr;
+}
+
+void fdest_table_start()
+{
     tidy_process = proc_new("FGC", tidy_table, tidy_stack);
 }
 

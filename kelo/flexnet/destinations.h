@@ -33,8 +33,11 @@ enum class SlotKind { announced, learned, any };
 // The key of an entry's own station.
 DestinationKey fdest_key(const fl_link& entry);
 
-// Makes the empty table, and starts the process FGC that tidies it.
-void fdest_table_init(std::size_t capacity);
+// Makes the table empty, with room for `capacity` destinations, and takes any of them again.
+void fdest_table_reset(std::size_t capacity);
+
+// Starts the process FGC that tidies the table, once after each reset.
+void fdest_table_start();
 
 std::span<fl_dest> fdest_table();
 

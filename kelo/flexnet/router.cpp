@@ -106,11 +106,13 @@ void take_frame(OwnedBuffer frame)
 }
 
 // One entry a second, used or not, so that each has its turn every 21 seconds.
-[[noreturn]] void visit_links()
+void visit_links()
 {
-    for (;; proc_sleep(visit_pause_ms)) {
+    for (; !proc_ending(); proc_sleep(visit_pause_ms)) {
         for (fl_link& entry : fl_links()) {
             proc_sleep(visit_pause_ms);
+            if (proc_ending())
+                return;
             if (entry.in_use())
                 fl_maintain(entry);
             if (entry.is_partner())
@@ -121,13 +123,18 @@ void take_frame(OwnedBuffer frame)
 
 } // namespace
 
-void fdest_init(std::size_t destinations)
+void fdest_reset(std::size_t destinations)
 {
     fl_load();
     fdest_ssidfix();
+    fdest_table_reset(destinations);
+}
+
+void fdest_start()
+{
     input.start("FlexLink", take_frame, input_stack);
     proc_new("FlexRTT", visit_links, visitor_stack);
-    fdest_table_init(destinations);
+    fdest_table_start();
 }
 
 void fl_input(buffer* frame)

@@ -5,8 +5,11 @@
 
 namespace kelo {
 
-// Loads the link table, makes room for `destinations` and starts the processes.
-void fdest_init(std::size_t destinations);
+// Loads the link table and makes the destination table empty, with room for `destinations`.
+void fdest_reset(std::size_t destinations);
+
+// Starts FlexLink, FlexRTT and FGC, once after each reset.
+void fdest_start();
 
 // Takes over a received FlexNet frame. Never switches processes.
 void fl_input(buffer* frame);

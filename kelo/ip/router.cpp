@@ -73,7 +73,7 @@ bool ip_input(buffer* frame)
 void arpd()
 {
     uint32_t counted_until = msclock();
-    while (state != RouterState::router_ended) {
+    while (state != RouterState::router_ended && !proc_ending()) {
         proc_wait_ms(arpd_interval_ms);
         const uint32_t seconds = (msclock() - counted_until) / ms_per_second;
         counted_until += seconds * ms_per_second;

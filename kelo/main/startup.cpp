@@ -1,19 +1,33 @@
 #include "main/startup.h"
 
+#include "ax25/call_list.h"
 #include "ax25/dama.h"
 #include "ax25/hdlc.h"
+#include "ax25/link_table.h"
 #include "ax25/port_record.h"
+#include "ax25/status.h"
 #include "ax25/tnc_config.h"
 #include "command/bootpara.h"
+#include "command/module.h"
 #include "command/node_config.h"
 #include "command/node_exit.h"
 #include "command/script.h"
 #include "command/system_info.h"
+#include "convers/channel.h"
+#include "convers/connection.h"
+#include "convers/destination.h"
+#include "convers/permlink.h"
+#include "convers/state.h"
 #include "daemons/statistics.h"
+#include "flexnet/destinations.h"
 #include "flexnet/link_table.h"
 #include "flexnet/router.h"
+#include "ip/settings.h"
+#include "mailbox/box_config.h"
 #include "mailbox/store.h"
 #include "main/wiring.h"
+#include "netrom/neighbour.h"
+#include "netrom/node_table.h"
 #include "netrom/route_update.h"
 #include "netrom/router.h"
 #include "netrom/transport.h"
@@ -27,6 +41,7 @@
 #include "session/handle_pool.h"
 #include "session/session_io.h"
 #include "session/user_table.h"
+#include "terminal/channels.h"
 #include "terminal/terminal.h"
 
 namespace kelo {
@@ -89,11 +104,16 @@ void start_upper_layers(const bootpara& sizes)
     mbx_init();
     users_init(sizes.users);
     ghostbuster_start();
-    l4_init(sizes.l4sap);
-    l7_init(sizes.connection_handles());
-    nr_init(sizes.nodes);
-    fdest_init(sizes.destin);
-    stat_init();
+    l4_reset(sizes.l4sap);
+    l4_start();
+    l7_reset(sizes.connection_handles());
+    l7_start();
+    nr_reset(sizes.nodes);
+    nr_start();
+    fdest_reset(sizes.destin);
+    fdest_start();
+    stat_restore();
+    stat_start();
     if (cfg_load())
         nr_setmynode();
 }
@@ -127,6 +147,49 @@ void node_boot(std::string_view boot_script)
     go_on_air();
     cmd_execute("AUTOEXEC");
     proc_new("MSG", msg_proc, small_stack);
+}
+
+namespace {
+
+// The settings and tables that every layer shows to the others, back to their built-in values.
+void reset_shared_tables()
+{
+    node_config = {};
+    tnc_options = {};
+    ip_settings = {};
+    box_config = {};
+    box_connect_list = {};
+    connect_list = {};
+    digipeat_list = {};
+    monitor_list = {};
+    host_polls = {};
+    router_figures = {};
+    term_state = {};
+    node_table = {};
+    nr_links = {};
+    cvs_links = {};
+    cvs_conns.clear();
+    cvs_channels.clear();
+    cvs_dests.clear();
+    cvs_now = cvs_boot = 0;
+    cvs_myhost.clear();
+}
+
+} // namespace
+
+void node_reset()
+{
+    proc_reset();
+    module_reset();
+    reset_shared_tables();
+    fdest_table_reset(0);
+    l7_reset(0);
+    l4_reset(0);
+    users_init(0);
+    l2_linktable_init(1);
+    buf_release();
+    timer_reset();
+    unwire_layers();
 }
 
 void node_start(std::string_view boot_script)

@@ -8,6 +8,10 @@ namespace kelo {
 // Brings every layer up and runs `boot_script` and AUTOEXEC.
 void node_boot(std::string_view boot_script);
 
+// Ends every process but the running one and puts every table back as it was before `node_boot`, so that the node
+// may boot again. The running process must be the program's first.
+void node_reset();
+
 // Boots the node, serves the terminal until QUIT, saves and ends the program.
 [[noreturn]] void node_start(std::string_view boot_script);
 

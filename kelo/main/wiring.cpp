@@ -135,4 +135,19 @@ void wire_layers()
     mailbox_hooks = mailbox_services();
 }
 
+void unwire_layers()
+{
+    command_hooks = {};
+    exit_hooks = {};
+    port_hooks = {};
+    l2_hooks = {};
+    terminal_hooks = {};
+    log_hooks = {};
+    netrom_hooks = {};
+    router_hooks = {};
+    flexnet_hooks = {};
+    ip_hooks = {};
+    mailbox_hooks = {};
+}
+
 } // namespace kelo

@@ -6,4 +6,7 @@ namespace kelo {
 // Call it before any layer starts.
 void wire_layers();
 
+// Gives every record of hooks its harmless defaults again.
+void unwire_layers();
+
 } // namespace kelo

@@ -33,7 +33,7 @@ void age_routes(nr_node& node)
 
 void obsolescent()
 {
-    for (;;) {
+    while (!proc_ending()) {
         proc_sleep(node_config.router.broadca * ms_per_second);
         for (const auto& node : node_table.nodes)
             age_slime_trail(*node);
@@ -64,7 +64,7 @@ void move_horizon(uint32_t target)
 
 void cleanup_nodes()
 {
-    for (;;) {
+    while (!proc_ending()) {
         proc_wait_ms(cleanup_interval_ms);
         if (node_count() > node_table.threshold()) {
             move_horizon(time_at_threshold());

@@ -72,7 +72,7 @@ void visit(nr_link& link)
 
 void inp_main()
 {
-    for (;;) {
+    while (!proc_ending()) {
         proc_sleep(pass_interval_ms);
         for (nr_link& link : neighbour_links()) {
             if (link.type != LinkType::free)

@@ -121,9 +121,11 @@ bool broadcast_batch(uint16_t stamp, bool even_if_empty)
 
 void send_broadcasts()
 {
-    for (;;) {
+    while (!proc_ending()) {
         const uint16_t stamp = bc_stamp();
         proc_sleep(cycle_lead_ms);
+        if (proc_ending())
+            return;
         while (broadcast_batch(stamp, broadcast_forced || stamp_age(stamp, last_sent_stamp) > settings.broadca)) {
             broadcast_forced = false;
             last_sent_stamp = stamp;

@@ -11,12 +11,15 @@
 
 namespace kelo {
 
-void nr_init(std::size_t capacity)
+void nr_reset(std::size_t capacity)
 {
     nrlink_init();
     node_table_init(capacity);
     bcdest_load();
+}
 
+void nr_start()
+{
     ageing_start();
     ui_queue_start();
     broadcasts_start();

@@ -5,8 +5,10 @@
 
 namespace kelo {
 
-// Makes a table for `capacity` nodes with the node's own entry, reads the broadcast list and starts the router's
-// processes. Layer 2 must be up.
-void nr_init(std::size_t capacity);
+// Makes a table for `capacity` nodes with the node's own entry and reads the broadcast list. Layer 2 must be up.
+void nr_reset(std::size_t capacity);
+
+// Starts the router's processes, once after each reset.
+void nr_start();
 
 } // namespace kelo

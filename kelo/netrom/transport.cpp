@@ -224,9 +224,13 @@ void take_packet(OwnedBuffer packet)
 
 } // namespace
 
-void l4_init(size_t circuits)
+void l4_reset(size_t circuits)
 {
     circuits_init(circuits);
+}
+
+void l4_start()
+{
     packets.start("L4", take_packet, transport_stack);
 }
 

@@ -5,8 +5,11 @@
 
 namespace kelo {
 
-// Makes `circuits` free circuits and starts L4.
-void l4_init(size_t circuits);
+// Makes `circuits` free circuits.
+void l4_reset(size_t circuits);
+
+// Starts L4, once after each reset.
+void l4_start();
 
 // Queues a packet that has a whole header.
 void l4_input(OwnedBuffer packet);

@@ -46,8 +46,7 @@ void empty_link(l2link& connection)
 
 void trash_main()
 {
-    for (;;) {
-        proc_await();
+    for (proc_await(); !proc_ending(); proc_await()) {
         for (l2link& connection : l2_links().subspan(1)) {
             empty_link(connection);
             proc_tick();

@@ -5,6 +5,7 @@ namespace kelo {
 void WorkQueue::start(std::string_view process_name, Handler handler, std::size_t stack_size)
 {
     handler_ = handler;
+    qinit(items_);
     process_ = proc_spawn<serve>(process_name, stack_size, *this);
 }
 
@@ -16,7 +17,7 @@ void WorkQueue::put(OwnedBuffer item)
 
 void WorkQueue::serve(WorkQueue& queue)
 {
-    for (;;) {
+    while (!proc_ending()) {
         while (buffer* item = qread(queue.items_)) {
             queue.handler_(OwnedBuffer(item));
             proc_tick();

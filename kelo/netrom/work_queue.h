@@ -10,14 +10,15 @@ class WorkQueue {
 public:
     using Handler = void (*)(OwnedBuffer item);
 
-    // Starts the process. The queue must stay in place from then on.
+    // Starts the process with an empty queue. The queue must stay in place from then on. It may be started again
+    // once its process has ended.
     void start(std::string_view process_name, Handler handler, std::size_t stack_size);
 
     // Never switches processes.
     void put(OwnedBuffer item);
 
 private:
-    [[noreturn]] static void serve(WorkQueue& queue);
+    static void serve(WorkQueue& queue);
 
     bufqueue items_;
     Handler handler_ = nullptr;

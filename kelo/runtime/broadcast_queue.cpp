@@ -47,6 +47,8 @@ void skip_oldest_frame(abo_queue& queue)
 
 void abo_init(abo_queue& queue, unsigned limit)
 {
+    for (abo_reader* reader = queue.readers; reader; reader = reader->next)
+        reader->active = false;
     queue = {};
     queue.limit = limit;
 }

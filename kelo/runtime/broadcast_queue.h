@@ -25,7 +25,7 @@ struct abo_queue {
     bool locked = false; // being changed; a fault logged meanwhile must not come back in through the monitor feed
 };
 
-// Makes an empty queue that holds at most `limit` frames.
+// Makes an empty queue that holds at most `limit` frames. Whoever read it before is no longer subscribed.
 void abo_init(abo_queue& queue, unsigned limit);
 
 // From now on `reader` sees every frame that is put.

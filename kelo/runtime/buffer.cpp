@@ -90,6 +90,14 @@ void buf_init(unsigned min, unsigned wanted)
         freebuf(&buf);
 }
 
+void buf_release()
+{
+    mem_free(pool.data());
+    pool = {};
+    qinit(free_queue);
+    mon_init(0);
+}
+
 unsigned buf_avail()
 {
     return free_queue.count;

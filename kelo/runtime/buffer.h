@@ -97,6 +97,9 @@ struct bufqueue {
 // Builds the pool of `wanted` buffers, or as many as memory allows. Ends the program unless more than `min` fit.
 void buf_init(unsigned min, unsigned wanted);
 
+// Gives the pool's memory back; until the next `buf_init` there are no buffers. Whoever held one must be gone.
+void buf_release();
+
 // The number of free buffers.
 unsigned buf_avail();
 

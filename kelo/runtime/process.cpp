@@ -37,6 +37,7 @@ bool woke_another = false;
 // Every stack comes with a control block, and neither is ever freed: a stale pointer to an ended process stays
 // harmless, and the oldest free block is the one that is used again.
 std::deque<pcb>& pool = *new std::deque<pcb>;
+std::size_t pool_size = 0;
 bytepipe* free_blocks = nullptr;
 
 pcb ghostbuster;
@@ -121,10 +122,11 @@ void call_without_argument(void* entry)
 
 void reap_ended_processes()
 {
-    for (;;) {
-        while (pipe_count(ended_blocks) == 0)
+    while (!current->ending) {
+        if (pipe_count(ended_blocks) == 0)
             proc_wait();
-        stack_put(pipe_get<pcb*>(ended_blocks));
+        else
+            stack_put(pipe_get<pcb*>(ended_blocks));
     }
 }
 
@@ -149,11 +151,20 @@ void proc_init_main(std::string_view name)
 bool stack_pool_build(std::size_t count)
 {
     // With room for every block, ending a process never waits.
-    free_blocks = pipe_create(count * sizeof(pcb*));
-    ended_blocks = pipe_create(count * sizeof(pcb*));
+    pipe_delete(std::exchange(free_blocks, pipe_create(count * sizeof(pcb*))));
+    pipe_delete(std::exchange(ended_blocks, pipe_create(count * sizeof(pcb*))));
     if (!free_blocks || !ended_blocks)
         return false;
-    while (pool.size() < count) {
+    pool_size = count;
+    std::size_t blocks = 0;
+    for (pcb& block : pool) {
+        if (block.dropped || blocks == count)
+            continue;
+        stack_clear(block.stack);
+        pipe_put(free_blocks, &block);
+        ++blocks;
+    }
+    for (; blocks < count; ++blocks) {
         const Stack stack = stack_map();
         if (!stack.base)
             return false;
@@ -277,7 +288,7 @@ void proc_sleep(std::uint32_t ms)
     }
     timer_entry alarm;
     start_alarm(alarm, ms);
-    while (alarm.queued)
+    while (alarm.queued && !current->ending)
         proc_await();
 }
 
@@ -301,6 +312,63 @@ void proc_set_timekeeper(pcb* process)
 pcb* proc_timekeeper()
 {
     return timekeeper;
+}
+
+bool proc_ending()
+{
+    return current->ending;
+}
+
+namespace {
+
+bool others_exist()
+{
+    return current->all.next != current;
+}
+
+// Takes a process that never returned out of both lists. Its block and stack may still hold the only pointers to what
+// it owned, so both stay as they are, and the pool is made up with fresh ones.
+void drop(pcb& process)
+{
+    for (const Ring ring : {&pcb::all, &pcb::ready}) {
+        const pcb::Links links = process.*ring;
+        if (process.triggers == 0 && ring == &pcb::ready)
+            continue;
+        (links.previous->*ring).next = links.next;
+        (links.next->*ring).previous = links.previous;
+    }
+    process.exists = false;
+    process.triggers = 0;
+    process.stack_owner->dropped = true;
+}
+
+} // namespace
+
+std::size_t proc_reset(int rounds)
+{
+    if (current != &first_process)
+        os_fail("reset outside the first process");
+    for (pcb* process = current->all.next; process != current; process = process->all.next) {
+        process->ending = true;
+        process->stop = true;
+        proc_trigger(process);
+    }
+    for (int round = 0; round < rounds && others_exist(); ++round)
+        task_switch();
+
+    std::size_t dropped = 0;
+    while (others_exist()) {
+        drop(*current->all.next);
+        ++dropped;
+    }
+    if (free_blocks && !stack_pool_build(pool_size))
+        os_fail("stack pool");
+    current->ready = current->all = {current, current};
+    current->triggers = 1;
+    timekeeper = nullptr;
+    last_id = first_process.id;
+    woke_another = false;
+    return dropped;
 }
 
 bool proc_stop(pcb* process)

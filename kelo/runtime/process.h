@@ -21,6 +21,7 @@ struct pcb {
     std::uint32_t id = 0;      // what `ps` shows and `stop` takes
     User* user = nullptr;      // null for a system process
     bool stop = true;          // a process that accepts `stop` clears this and polls it
+    bool ending = false;       // the node is being reset: the process returns from its entry when it next wakes
     unsigned script_depth = 0; // scripts that are running inside one another
     const bytelock* lock_wait = nullptr;
 
@@ -30,6 +31,7 @@ struct pcb {
         pcb* previous = nullptr;
     };
     bool exists = false;
+    bool dropped = false;       // the block of a process that never ended, kept with its stack and never used again
     std::uint32_t triggers = 0; // 0 while blocked, else 1 + the triggers not yet consumed
     Links ready;
     Links all;
@@ -46,7 +48,8 @@ constexpr std::size_t max_stack_request = 6144;
 // Gives the running program, which is the first process, its name.
 void proc_init_main(std::string_view name);
 
-// Makes the pool of `count` stacks, which bounds the number of further processes. False without memory.
+// Makes the pool of `count` stacks, which bounds the number of further processes. False without memory. Called
+// again, while no process but the first exists, it makes the pool anew.
 bool stack_pool_build(std::size_t count);
 
 // Stacks left in the pool. While there is none, creating a process waits; who must not wait asks here first.
@@ -107,6 +110,15 @@ pcb* proc_timekeeper();
 
 // Sets the stop flag of another process and wakes it. False when it does not exist or does not accept the request.
 bool proc_stop(pcb* process);
+
+// True when the node is being reset and the running process is to return from its entry.
+bool proc_ending();
+
+// Ends every process but the running one, which must be the first: each is asked to stop and woken, and gets up to
+// `rounds` switches to return from its entry. One that is still there then is dropped where it waits, and its stack
+// is never used again. Then the pool holds every stack, the counters start again and no process keeps the time.
+// The number of processes dropped.
+std::size_t proc_reset(int rounds = 2000);
 
 // The process with this identifier, or null.
 pcb* proc_find(std::uint32_t id);

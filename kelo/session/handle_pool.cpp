@@ -19,8 +19,7 @@ pcb collector;
 
 void l7_gc()
 {
-    for (;;) {
-        proc_await();
+    for (proc_await(); !proc_ending(); proc_await()) {
         for (l7_handle& handle : l7_pool) {
             if (l7_owner(handle) != &collector)
                 continue;
@@ -33,9 +32,15 @@ void l7_gc()
 
 } // namespace
 
-void l7_init(unsigned size)
+void l7_reset(unsigned size)
 {
     l7_pool.assign(size, {});
+    last_taken = 0;
+    in_use = 0;
+}
+
+void l7_start()
+{
     proc_start(collector, "GC", l7_gc, collector_stack);
 }
 

@@ -6,8 +6,11 @@
 
 namespace kelo {
 
-// Creates `size` free handles and starts GC.
-void l7_init(unsigned size);
+// Makes `size` free handles, none of them in use. What held a handle of the former pool must be gone.
+void l7_reset(unsigned size);
+
+// Starts GC, once after each reset.
+void l7_start();
 
 // The number of connections in use and the number that may still be made. A terminal channel's connection counts too,
 // though its handle is not from the pool.

@@ -206,7 +206,7 @@ std::string user_portinfo(const user_session& session)
 
 void user_timer()
 {
-    for (unsigned slot = 0;; slot = slot + 1 < user_limit() ? slot + 1 : 0) {
+    for (unsigned slot = 0; !proc_ending(); slot = slot + 1 < user_limit() ? slot + 1 : 0) {
         proc_sleep(timer_step_ms);
         if (const user_session* user = user_in_slot(slot))
             proc_trigger(user->proc);

@@ -18,7 +18,10 @@ UnixTime start_time = 0;
 
 void users_init(unsigned max_users)
 {
+    for (user_session* session : slots)
+        mem_delete(session);
     slots.assign(max_users, nullptr);
+    in_use = 0;
     start_time = os_time();
 }
 

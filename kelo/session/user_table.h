@@ -40,7 +40,8 @@ struct user_session : User {
     bool connected() const { return handle != &l7_null_handle; }
 };
 
-// Creates the empty table of `max_users` slots.
+// Creates the empty table of `max_users` slots. The sessions of a former table are given up: their processes must be
+// gone.
 void users_init(unsigned max_users);
 
 // The time of `users_init`, in seconds since 1970.

@@ -63,9 +63,11 @@ void tcp_wait_for_events()
 void tcp_events()
 {
     event_process = proc_current();
-    for (;;) {
-        while (events.empty())
+    while (!proc_ending()) {
+        if (events.empty()) {
             proc_await();
+            continue;
+        }
         const PostedEvent next = std::move(events.front());
         events.pop_front();
         carry_out(*next.connection, next.event);

@@ -15,6 +15,6 @@ void tcp_schedule_output(tcb& connection);
 void tcp_wait_for_events();
 
 // Carries out the events for ever.
-[[noreturn]] void tcp_events();
+void tcp_events();
 
 } // namespace kelo

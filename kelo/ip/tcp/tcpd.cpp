@@ -27,9 +27,11 @@ Input udpinp{udp_process};
 
 void read_input(Input& input)
 {
-    for (;;) {
-        while (input.queue.empty())
+    while (!proc_ending()) {
+        if (input.queue.empty()) {
             proc_await();
+            continue;
+        }
         const Bytes bytes = received_bytes(*input.queue.pop());
         if (const auto datagram = parse_datagram(bytes))
             input.process(*datagram);
@@ -64,6 +66,7 @@ int32_t tcpd(Arguments)
     udpinp.reader = proc_spawn<read_input>("udpinp", input_stack, udpinp);
     tcpinp.reader = proc_spawn<read_input>("tcpinp", input_stack, tcpinp);
     tcp_events();
+    return 0;
 }
 
 } // namespace kelo

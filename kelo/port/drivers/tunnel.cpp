@@ -64,7 +64,7 @@ bool axip_resolve_peer(PeerRow& row)
 // Follows peers whose addresses change: one that has gone silent is looked up again.
 void refresh_addresses()
 {
-    for (;;) {
+    while (!proc_ending()) {
         proc_sleep(refresh_pause_ms);
         proc_wait_ms(refresh_wait_ms);
         for (PeerRow& row : peer_table) {

@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     buf_init(usual_reserve, 200);
     l2_portinit();
     l2_init(10, 10);
-    l7_init(10);
+    l7_reset(10);
+    l7_start();
     return 0;
 }
 

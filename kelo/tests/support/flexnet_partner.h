@@ -14,7 +14,8 @@ struct FlexnetNode : Radio {
     explicit FlexnetNode(std::size_t destinations)
     {
         start_processes();
-        fdest_init(destinations);
+        fdest_reset(destinations);
+        fdest_start();
     }
 };
 

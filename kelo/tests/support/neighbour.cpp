@@ -55,8 +55,10 @@ void start_router(std::size_t capacity)
     netrom_hooks.methods = &netrom_methods;
     netrom_hooks.router_process = trash_process;
     netrom_hooks.connect_via = connect_via;
-    l4_init(circuits);
-    nr_init(capacity);
+    l4_reset(circuits);
+    nr_reset(capacity);
+    l4_start();
+    nr_start();
     settle();
 }
 

@@ -17,7 +17,7 @@ pcb* test_body = nullptr;
 
 void keep_time()
 {
-    for (int round = 0;; ++round) {
+    for (int round = 0; !proc_ending(); ++round) {
         timer_run();
         os_poll();
         if (test_body->triggers != 0) {
@@ -39,7 +39,7 @@ void run_body(void* argument)
 
 void start_processes(std::size_t stacks)
 {
-    if (test_body)
+    if (proc_timekeeper())
         return;
     constexpr std::size_t own_stacks = 2;
     test_body = proc_current();

@@ -12,7 +12,7 @@
 namespace kelo::test {
 
 // Builds the stack pool and starts the Ghostbuster and the timekeeper, which leaves `stacks` free. The functions below
-// call it themselves; only the first call counts.
+// call it themselves; only the first call after a reset of the processes counts.
 void start_processes(std::size_t stacks = 32);
 
 // Creates a process that runs `body` from the next switch on.

@@ -17,6 +17,9 @@ void advance_clock(std::uint32_t ms);
 // Sets `msclock` alone; `os_settime` sets the time of day.
 void set_msclock(std::uint32_t ms);
 
+// Puts the clock back to the start of a test, in universal time, and lets `os_settime` work again.
+void reset_clock();
+
 // Makes `os_settime` fail from now on, as it does for a user without the right.
 void refuse_settime();
 

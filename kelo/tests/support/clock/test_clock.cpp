@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 
 namespace kelo {
 namespace {
@@ -51,6 +52,15 @@ void test::advance_clock(std::uint32_t ms)
 void test::set_msclock(std::uint32_t ms)
 {
     now_ms = ms;
+}
+
+void test::reset_clock()
+{
+    use_universal_time();
+    tzset();
+    now_ms = start_msclock;
+    time_of_day_ms = std::uint64_t{start_time} * ms_per_second;
+    settime_refused = false;
 }
 
 void test::refuse_settime()

@@ -254,6 +254,7 @@ class Datagrams : public Transfer {
 protected:
     Datagrams()
     {
+        datagrams.clear();
         l2_hooks.pid_dispatch = [](buffer* chain) {
             if (chain->pid() != pid_ip)
                 return false;

@@ -92,6 +92,8 @@ struct ConversCall : testing::Test {
 
     ConversCall()
     {
+        lines.clear();
+        calls.clear();
         layer = test::FakeConnection::methods;
         layer.connect = [](const ConnectRequest& request) -> void* {
             EXPECT_TRUE(lines.empty() || (lines.back().disconnects == 1 && lines.back().incoming.count == 0));

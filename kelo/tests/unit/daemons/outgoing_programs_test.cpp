@@ -28,6 +28,7 @@ struct Calling : testing::Test {
 
     Calling()
     {
+        called.clear();
         test::start_sessions();
         methods = FakeConnection::methods;
         methods.connect = [](const ConnectRequest& request) -> void* {

@@ -44,6 +44,7 @@ struct Scheduling : testing::Test {
 
     Scheduling()
     {
+        notes.clear();
         test::start_sessions();
         command_hooks.node_commands = commands;
     }

@@ -55,7 +55,8 @@ struct Statistics : testing::Test {
 
 TEST_F(Statistics, KeepsTheLastLowestAndHighestSample)
 {
-    stat_init();
+    stat_restore();
+    stat_start();
     EXPECT_EQ(row("users"), "        0|4294967295|        ");
     test::FakeConnection one, two;
     one.connect();
@@ -79,7 +80,8 @@ TEST_F(Statistics, KeepsTheLastLowestAndHighestSample)
 
 TEST_F(Statistics, OnlyTheSysopSeesAllRowsAndClearsThem)
 {
-    stat_init();
+    stat_restore();
+    stat_start();
     pass_minutes(1);
     EXPECT_EQ(row("!free users", false), "");
 
@@ -94,7 +96,8 @@ TEST_F(Statistics, PortNamesAndCountersSurviveARestart)
     const std::string unterminated = "abcdefghijklmnopqr";
     const std::string stored = record(30, "gone") + record(3, unterminated) + record(4, "cut").substr(0, 43);
     test::write_file("statstat.cfg", stored);
-    stat_init();
+    stat_restore();
+    stat_start();
 
     EXPECT_EQ(l2_port(3)->name, unterminated.substr(0, 15));
     EXPECT_EQ(l2_port(4)->name, "");

@@ -19,6 +19,9 @@ struct Outgoing : SessionFixture {
 
     Outgoing() : SessionFixture(10)
     {
+        circuits.clear();
+        flexnet_time = flexnet_unknown;
+        quality = 255;
         netrom = FakeConnection::methods;
         netrom.connect = [](const ConnectRequest& request) -> void* {
             task_switch();

@@ -93,7 +93,8 @@ protected:
         port_init();
         l2_portinit();
         l2_init(10, 10);
-        l7_init(10);
+        l7_reset(10);
+        l7_start();
         greeting = line.start();
     }
 
