@@ -104,6 +104,7 @@ void fdest_ssidfix()
 void fl_load()
 {
     links = {};
+    max_ssid = 0;
     const auto content = file_read(file_name, file_size);
     if (!content)
         return;

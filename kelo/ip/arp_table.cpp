@@ -117,4 +117,9 @@ std::vector<Datagram> arp_age(uint32_t seconds)
     return stranded;
 }
 
+void arp_reset()
+{
+    table.clear();
+}
+
 } // namespace kelo

@@ -50,4 +50,7 @@ void arp_queue(arp_entry& entry, Datagram datagram);
 // Counts `seconds` off the timers and removes the entries that have run out. Returns the datagrams that waited there.
 std::vector<Datagram> arp_age(uint32_t seconds);
 
+// Forgets every entry and what waits for it.
+void arp_reset();
+
 } // namespace kelo

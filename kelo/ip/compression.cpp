@@ -168,4 +168,9 @@ void cmd_comph(std::string_view arguments)
     subcmd_exec(subcommands, arguments);
 }
 
+void cslip_reset()
+{
+    peers.clear();
+}
+
 } // namespace kelo

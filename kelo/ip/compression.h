@@ -25,4 +25,7 @@ void cslip_sweep(uint32_t seconds);
 // The `comph` command.
 void cmd_comph(std::string_view arguments);
 
+// Forgets the state of every compressing peer.
+void cslip_reset();
+
 } // namespace kelo

@@ -40,7 +40,7 @@ SendResult send_while_down(int, const hwaddr&, uint8_t, ByteView packet)
 constinit const iface_ops down_ops{.send = send_while_down};
 
 // Name, operations, MTU and its limit, ARP lifetime, link protocol, whether senders are learned.
-constinit std::array<iface, 6> interfaces{{
+constexpr std::array<iface, 6> built_in_interfaces{{
     {"NETROM", &down_ops, 236, 236, 60, 0, true},
     {"SLIP", &down_ops, 8192, 32768, 60, 0, true},
     {"AX25", &down_ops, 8192, 32768, 60, pid_ip, true},
@@ -49,6 +49,7 @@ constinit std::array<iface, 6> interfaces{{
     {"LOCAL", &down_ops, 256, 256, 0, pid_ip, false},
 }};
 
+std::array<iface, 6> interfaces = built_in_interfaces;
 uint32_t rates_computed_at = 0;
 
 void netif_fragment(const hwaddr& to, Interface number, const Datagram& whole)
@@ -193,6 +194,12 @@ void cmd_ifconf(std::string_view arguments)
         {"mtu", &row.mtu, min_mtu, row.max_mtu, "Maximum Transmission Unit"},
     }};
     param_cmd(skipwhite(arguments), parameters);
+}
+
+void netif_reset()
+{
+    interfaces = built_in_interfaces;
+    rates_computed_at = 0;
 }
 
 } // namespace kelo

@@ -90,4 +90,7 @@ void netif_deliver_slip(ByteView datagram, std::string_view device);
 // The `ifconf` command.
 void cmd_ifconf(std::string_view arguments);
 
+// Gives every interface its built-in settings, counters and rates again.
+void netif_reset();
+
 } // namespace kelo

@@ -141,4 +141,9 @@ void cmd_mcroute(std::string_view arguments)
     subcmd_exec(subcommands, arguments);
 }
 
+void mcroute_reset()
+{
+    routes.clear();
+}
+
 } // namespace kelo

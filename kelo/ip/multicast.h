@@ -12,4 +12,7 @@ void mcroute_forward(const Datagram& datagram, Interface interface, const hwaddr
 // The `mcroute` command.
 void cmd_mcroute(std::string_view arguments);
 
+// Forgets every multicast route.
+void mcroute_reset();
+
 } // namespace kelo

@@ -29,4 +29,9 @@ bool ip_send(Datagram datagram)
     return true;
 }
 
+void ip_output_reset()
+{
+    last_id = 0;
+}
+
 } // namespace kelo

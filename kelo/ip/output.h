@@ -11,4 +11,7 @@ Datagram ip_newpacket(Protocol protocol, ip_addr destination);
 // Numbers a datagram and queues it for the router. Never switches processes. False when buffers are too short for it.
 bool ip_send(Datagram datagram);
 
+// Numbers the node's datagrams from the start again.
+void ip_output_reset();
+
 } // namespace kelo

@@ -115,4 +115,9 @@ void reasm_purge()
         drop_oldest();
 }
 
+void reasm_reset()
+{
+    slots.clear();
+}
+
 } // namespace kelo

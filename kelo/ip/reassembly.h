@@ -11,4 +11,7 @@ std::optional<Datagram> reasm_add(Datagram fragment);
 // Gives up the datagrams that have got no fragment for two minutes, and tells their senders.
 void reasm_purge();
 
+// Forgets every datagram that is being put together.
+void reasm_reset();
+
 } // namespace kelo

@@ -100,7 +100,7 @@ void start_up()
 
 void route_until_stopped()
 {
-    while (state == RouterState::running) {
+    while (state == RouterState::running && !proc_ending()) {
         if (queue.empty()) {
             proc_await();
             continue;
@@ -150,6 +150,14 @@ void ip_stop()
 void arpd_wake()
 {
     proc_trigger(arpd_process);
+}
+
+void ip_router_reset()
+{
+    queue = ChainQueue(queue_limit);
+    state = RouterState::arpd_ended;
+    router_process = nullptr;
+    arpd_process = nullptr;
 }
 
 } // namespace kelo

@@ -29,4 +29,7 @@ void ip_stop();
 // Has `arpd` make its next pass now.
 void arpd_wake();
 
+// Forgets the router's processes and what waits for them, as when the node starts.
+void ip_router_reset();
+
 } // namespace kelo

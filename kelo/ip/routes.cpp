@@ -94,4 +94,9 @@ void cmd_iproute(std::string_view arguments)
     subcmd_exec(subcommands, arguments);
 }
 
+void ip_routes_reset()
+{
+    routes.clear();
+}
+
 } // namespace kelo

@@ -25,4 +25,7 @@ hop ip_route_lookup(ip_addr destination);
 void ip_route_list(std::string_view arguments);
 void cmd_iproute(std::string_view arguments);
 
+// Forgets every route.
+void ip_routes_reset();
+
 } // namespace kelo

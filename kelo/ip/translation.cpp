@@ -123,4 +123,9 @@ void cmd_iptrans(std::string_view arguments)
     subcmd_exec(subcommands, arguments);
 }
 
+void iptrans_reset()
+{
+    table.clear();
+}
+
 } // namespace kelo

@@ -12,4 +12,7 @@ void iptrans_apply(Datagram& datagram);
 // The `iptrans` command.
 void cmd_iptrans(std::string_view arguments);
 
+// Forgets every address translation.
+void iptrans_reset();
+
 } // namespace kelo

@@ -22,7 +22,20 @@
 #include "flexnet/destinations.h"
 #include "flexnet/link_table.h"
 #include "flexnet/router.h"
+#include "ip/arp_table.h"
+#include "ip/compression.h"
+#include "ip/interface.h"
+#include "ip/multicast.h"
+#include "ip/output.h"
+#include "ip/reassembly.h"
+#include "ip/router.h"
+#include "ip/routes.h"
 #include "ip/settings.h"
+#include "ip/tcp/events.h"
+#include "ip/tcp/tcb.h"
+#include "ip/tcp/tcpd.h"
+#include "ip/tcp/udp.h"
+#include "ip/translation.h"
 #include "mailbox/box_config.h"
 #include "mailbox/store.h"
 #include "main/wiring.h"
@@ -33,11 +46,16 @@
 #include "netrom/transport.h"
 #include "os/clock.h"
 #include "os/program.h"
+#include "port/attach.h"
 #include "runtime/buffer.h"
 #include "runtime/descriptor_io.h"
 #include "runtime/log.h"
 #include "runtime/process.h"
 #include "runtime/timer.h"
+#include "services/dns_cache.h"
+#include "services/http_server.h"
+#include "services/name_server.h"
+#include "services/ntp_clock.h"
 #include "session/handle_pool.h"
 #include "session/session_io.h"
 #include "session/user_table.h"
@@ -175,18 +193,43 @@ void reset_shared_tables()
     cvs_myhost.clear();
 }
 
+// The IP router, TCP and UDP, and the servers over them.
+void reset_ip()
+{
+    tcpd_reset();
+    tcp_events_reset();
+    tcp_tcb_reset();
+    udp_reset();
+    dns_cache_reset();
+    httpd_reset();
+    named_reset();
+    ntp_clock_reset();
+    ip_router_reset();
+    arp_reset();
+    cslip_reset();
+    netif_reset();
+    mcroute_reset();
+    ip_output_reset();
+    reasm_reset();
+    ip_routes_reset();
+    iptrans_reset();
+}
+
 } // namespace
 
 void node_reset()
 {
+    dev_detachall();
     proc_reset();
     module_reset();
+    reset_ip();
     reset_shared_tables();
     fdest_table_reset(0);
     l7_reset(0);
     l4_reset(0);
     users_init(0);
     l2_linktable_init(1);
+    l2_portinit();
     buf_release();
     timer_reset();
     unwire_layers();

@@ -256,4 +256,11 @@ void send_connected_broadcast(nr_link& link)
     send_to_neighbour(*link.l2, std::move(packet));
 }
 
+void broadcasts_reset()
+{
+    broadcast_forced = true;
+    broadcast_cursor = 0;
+    last_sent_stamp = 0;
+}
+
 } // namespace kelo

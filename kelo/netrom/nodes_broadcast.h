@@ -32,4 +32,7 @@ void routing_input(OwnedBuffer frame);
 // Sends an "N Con" neighbour one packet of the entries that are due, if there are any.
 void send_connected_broadcast(nr_link& link);
 
+// Lets the next cycle broadcast every route from the first, as after the node's start.
+void broadcasts_reset();
+
 } // namespace kelo

@@ -16,6 +16,7 @@ void nr_reset(std::size_t capacity)
     nrlink_init();
     node_table_init(capacity);
     bcdest_load();
+    broadcasts_reset();
 }
 
 void nr_start()

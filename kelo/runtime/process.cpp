@@ -281,6 +281,10 @@ void proc_tick()
 
 void proc_sleep(std::uint32_t ms)
 {
+    if (current->ending) {
+        task_switch();
+        return;
+    }
     if (current == timekeeper) {
         for (const std::uint32_t end = msclock() + ms; !clock_reached(msclock(), end);)
             task_switch();

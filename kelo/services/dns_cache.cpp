@@ -185,4 +185,9 @@ void cmd_dns(std::string_view arguments)
         subcmd_exec(user_subcommands, arguments);
 }
 
+void dns_cache_reset()
+{
+    cache.clear();
+}
+
 } // namespace kelo

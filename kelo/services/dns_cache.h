@@ -28,4 +28,7 @@ void dns_cache_expire();
 // `dns list [+]`, and for the sysop `dns add <name> <address>`.
 void cmd_dns(std::string_view arguments);
 
+// Forgets every cached answer.
+void dns_cache_reset();
+
 } // namespace kelo

@@ -163,4 +163,9 @@ void httpd_session(user_session& session)
         send_document(path);
 }
 
+void httpd_reset()
+{
+    document_prefix.clear();
+}
+
 } // namespace kelo

@@ -14,4 +14,7 @@ int32_t httpd(Arguments argv);
 // Answers one request.
 void httpd_session(user_session& session);
 
+// Serves the documents from the working directory again.
+void httpd_reset();
+
 } // namespace kelo

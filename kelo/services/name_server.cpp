@@ -123,4 +123,9 @@ int32_t named(Arguments argv)
     return 0;
 }
 
+void named_reset()
+{
+    requests_under_way = 0;
+}
+
 } // namespace kelo

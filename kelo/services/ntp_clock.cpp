@@ -52,4 +52,9 @@ bool ntp_settime(ntp_time time)
     return true;
 }
 
+void ntp_clock_reset()
+{
+    base.reset();
+}
+
 } // namespace kelo

@@ -29,4 +29,7 @@ ntp_time ntp_now();
 // `os_errno` set and nothing changed, when the system refuses.
 bool ntp_settime(ntp_time time);
 
+// Forgets the time base.
+void ntp_clock_reset();
+
 } // namespace kelo

@@ -77,4 +77,10 @@ void tcp_events()
     }
 }
 
+void tcp_events_reset()
+{
+    events.clear();
+    event_process = nullptr;
+}
+
 } // namespace kelo

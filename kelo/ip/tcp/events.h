@@ -17,4 +17,7 @@ void tcp_wait_for_events();
 // Carries out the events for ever.
 void tcp_events();
 
+// Forgets the events that were posted and the process that served them.
+void tcp_events_reset();
+
 } // namespace kelo

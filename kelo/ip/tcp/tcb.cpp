@@ -180,4 +180,11 @@ void tcp_timewait(tcb& connection)
     timer_start(connection.timer(TcpEvent::remove), delete_delay_ms);
 }
 
+void tcp_tcb_reset()
+{
+    table.fill(nullptr);
+    next_slot = 0;
+    last_port = 1;
+}
+
 } // namespace kelo

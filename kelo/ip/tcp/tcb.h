@@ -149,4 +149,7 @@ void tcp_abort(tcb& connection, int error);
 // Stops all output and starts the two minutes after which the connection is deleted.
 void tcp_timewait(tcb& connection);
 
+// Forgets every connection, whose timers stop, and numbers the local ports from the start again.
+void tcp_tcb_reset();
+
 } // namespace kelo

@@ -69,4 +69,12 @@ int32_t tcpd(Arguments)
     return 0;
 }
 
+void tcpd_reset()
+{
+    for (Input* input : {&tcpinp, &udpinp}) {
+        input->queue = ChainQueue(queue_limit);
+        input->reader = nullptr;
+    }
+}
+
 } // namespace kelo

@@ -141,4 +141,10 @@ int udp_send(const udp_addr& addresses, ByteView data)
     return static_cast<int>(data.size());
 }
 
+void udp_reset()
+{
+    bound.clear();
+    next_port = 0;
+}
+
 } // namespace kelo

@@ -29,4 +29,7 @@ std::span<udp_sock* const> udp_sockets();
 // Takes a UDP datagram that is addressed to the node. Never switches processes.
 void udp_process(const Datagram& datagram);
 
+// Forgets every bound socket, which must be gone, and chooses ports from the start again.
+void udp_reset();
+
 } // namespace kelo

@@ -21,7 +21,7 @@ void DriverProcess::run(DriverProcess& self)
 void DriverProcess::stop()
 {
     stopping_ = true;
-    while (process_) {
+    while (process_ && process_->exists) {
         trigger();
         task_switch();
     }

@@ -168,7 +168,7 @@ Receiver* join_receiver(Carrier carrier, std::uint16_t localport)
     fresh->carrier = carrier;
     fresh->localport = localport;
     fresh->process.start<run_receiver>(carrier == Carrier::udp ? "AXUDP" : "AXIP", rxproc_stack, *fresh);
-    if (!refresher)
+    if (!refresher || !refresher->exists)
         refresher = proc_new("AXIP dns", refresh_addresses, refresher_stack);
     return &*fresh;
 }

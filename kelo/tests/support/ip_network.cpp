@@ -47,11 +47,13 @@ std::string content_text(const SentPacket& packet)
 
 void start_ip()
 {
-    static bool started = false;
-    if (std::exchange(started, true))
+    static pcb* router = nullptr;
+    if (router && router->exists)
         return;
+    sent.clear();
+    link_result = SendResult::sent;
     start_sessions();
-    spawn("routed", [] { routed({}); });
+    router = spawn("routed", [] { routed({}); });
     spawn("tcpd", [] { tcpd({}); });
     pass_seconds(2);
     record_output<Interface::netrom>();

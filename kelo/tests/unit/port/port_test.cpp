@@ -6,7 +6,14 @@ namespace {
 // Port 2 is served by a driver that notes what reaches it.
 class Port : public PortTest {
 protected:
-    Port() { port_bind(2, ops, &instance, 0); }
+    Port()
+    {
+        instance.ports[0] = {};
+        settings.clear();
+        takes_frames = true;
+        frames = 0;
+        port_bind(2, ops, &instance, 0);
+    }
 
     static inline drv_instance instance{AttachRequest{.first = 2, .count = 1, .options = {}}};
     static inline std::string settings;

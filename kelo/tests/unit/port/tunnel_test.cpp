@@ -187,6 +187,8 @@ class NamedPeer : public Tunnel {
 protected:
     NamedPeer()
     {
+        lookups = 0;
+        address.reset();
         port_hooks.resolve_host = [](std::string_view) {
             ++lookups;
             const std::optional<ip_addr> answer = address;
