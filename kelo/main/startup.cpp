@@ -41,12 +41,14 @@
 #include "main/wiring.h"
 #include "netrom/neighbour.h"
 #include "netrom/node_table.h"
+#include "netrom/nodes_broadcast.h"
 #include "netrom/route_update.h"
 #include "netrom/router.h"
 #include "netrom/transport.h"
 #include "os/clock.h"
 #include "os/program.h"
 #include "port/attach.h"
+#include "port/device.h"
 #include "runtime/buffer.h"
 #include "runtime/descriptor_io.h"
 #include "runtime/log.h"
@@ -221,7 +223,10 @@ void node_reset()
 {
     dev_detachall();
     proc_reset();
+    drvtab_reset();
     module_reset();
+    broadcasts_reset();
+    route_update_reset();
     reset_ip();
     reset_shared_tables();
     fdest_table_reset(0);
@@ -232,6 +237,7 @@ void node_reset()
     l2_portinit();
     buf_release();
     timer_reset();
+    netlog_forget();
     unwire_layers();
 }
 

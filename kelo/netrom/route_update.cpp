@@ -110,4 +110,10 @@ void nr_setsubnet(const ip_net& subnet)
     nr_setmynode();
 }
 
+void route_update_reset()
+{
+    entered_call = {};
+    own_subnet = {};
+}
+
 } // namespace kelo

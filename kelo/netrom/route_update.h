@@ -25,4 +25,7 @@ void nr_setmynode();
 // Sets the IP subnet that the node announces as its own; prefix 0 for none.
 void nr_setsubnet(const ip_net& subnet);
 
+// Forgets the call and subnet under which the node entered itself.
+void route_update_reset();
+
 } // namespace kelo

@@ -17,6 +17,7 @@ void nr_reset(std::size_t capacity)
     node_table_init(capacity);
     bcdest_load();
     broadcasts_reset();
+    route_update_reset();
 }
 
 void nr_start()

@@ -42,10 +42,15 @@ std::vector<dev_entry> make_devices()
     return table;
 }
 
-DriverTables& tables_in_use()
+std::vector<dev_entry>& built_in_devices()
 {
     static std::vector<dev_entry> devices = make_devices();
-    static DriverTables tables{drivers, devices};
+    return devices;
+}
+
+DriverTables& tables_in_use()
+{
+    static DriverTables tables{drivers, built_in_devices()};
     return tables;
 }
 
@@ -68,6 +73,13 @@ void drvtab_set(const DriverTables& tables)
 {
     tables_in_use() = tables;
     unlock_byte(table_lock);
+}
+
+void drvtab_reset()
+{
+    built_in_devices() = make_devices();
+    tables_in_use() = {drivers, built_in_devices()};
+    table_lock = {};
 }
 
 dev_entry* dev_find(std::string_view name)

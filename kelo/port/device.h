@@ -40,6 +40,9 @@ DriverTables drvtab_lock();
 // Puts `tables` into use and releases the lock.
 void drvtab_set(const DriverTables& tables);
 
+// The built-in tables again, every device free, and the tables unlocked. Whatever a device served must be gone.
+void drvtab_reset();
+
 // Holds that lock for a scope. What is printed meanwhile reaches the user once the lock is free again.
 class DriverTableLock {
 public:

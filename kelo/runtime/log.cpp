@@ -99,4 +99,9 @@ void netlog_reset()
     netlog_state.last.file = {};
 }
 
+void netlog_forget()
+{
+    netlog_state = {};
+}
+
 } // namespace kelo

@@ -29,4 +29,7 @@ void netlog_note(std::string_view text);
 // Has the next '!' line written even if it repeats the last one.
 void netlog_reset();
 
+// Forgets the last line and its repeats, as at the node's start.
+void netlog_forget();
+
 } // namespace kelo
