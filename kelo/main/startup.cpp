@@ -40,6 +40,7 @@
 #include "mailbox/store.h"
 #include "main/wiring.h"
 #include "netrom/neighbour.h"
+#include "netrom/network.h"
 #include "netrom/node_table.h"
 #include "netrom/nodes_broadcast.h"
 #include "netrom/route_update.h"
@@ -62,7 +63,10 @@
 #include "session/session_io.h"
 #include "session/user_table.h"
 #include "terminal/channels.h"
+#include "terminal/host_mode.h"
+#include "terminal/monitor.h"
 #include "terminal/terminal.h"
+#include "terminal/tnc_commands.h"
 
 namespace kelo {
 namespace {
@@ -185,6 +189,10 @@ void reset_shared_tables()
     host_polls = {};
     router_figures = {};
     term_state = {};
+    tnc_commands_reset();
+    host_mode_reset();
+    monitor_reset();
+    report_nodes = {};
     node_table = {};
     nr_links = {};
     cvs_links = {};

@@ -106,4 +106,9 @@ void host_step()
     }
 }
 
+void host_mode_reset()
+{
+    bad_headers = 0;
+}
+
 } // namespace kelo

@@ -7,4 +7,7 @@ namespace kelo {
 // switched off. Too many bad headers in a row end the host mode.
 void host_step();
 
+// Forgets the bad headers counted so far.
+void host_mode_reset();
+
 } // namespace kelo

@@ -91,4 +91,9 @@ void tmon_poll()
         tnc_ok();
 }
 
+void monitor_reset()
+{
+    pending.reset();
+}
+
 } // namespace kelo

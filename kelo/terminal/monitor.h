@@ -13,4 +13,7 @@ bool tmon_due();
 // A host program gets exactly one answer.
 void tmon_poll();
 
+// Forgets the part of a frame that was still to be shown.
+void monitor_reset();
+
 } // namespace kelo

@@ -204,4 +204,9 @@ void tnc_cmd(term_channel& channel, std::string_view line)
         defcfg_save();
 }
 
+void tnc_commands_reset()
+{
+    unused_settings = {};
+}
+
 } // namespace kelo

@@ -40,6 +40,7 @@ TEST(Modules, RefusesStrangersDoublesAndASeventeenth)
 TEST(Modules, TheFirstThatWantsAFrameOrAConnectionGetsIt)
 {
     static std::string asked;
+    asked.clear();
     module_ops choosy{.connect = [](const ax25_addr&, int port, char) { return port == 3; }};
     module_ops greedy{.connect = [](const ax25_addr&, int, char layer) { return layer == 'L'; }};
     const module_desc modules[] = {
@@ -65,6 +66,7 @@ TEST(Modules, TheFirstThatWantsAFrameOrAConnectionGetsIt)
 TEST(Modules, AServiceIsAwaitedAcrossTheClockWrap)
 {
     static module_service service{.identifier = service_identifier('T', 'C')};
+    service.use_count = 0;
     static const module_desc module{.service = &service};
     test::spawn("LATE", [] {
         proc_sleep(5000);

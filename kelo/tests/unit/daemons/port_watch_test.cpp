@@ -84,6 +84,7 @@ TEST_F(PortWatch, PostatShowsTheLatestSlotFirst)
 TEST_F(PortWatch, LedsShowLinksAndRepetitions)
 {
     static std::vector<std::int32_t> shown;
+    shown.clear();
     static drv_instance instance;
     static drv_ops driver = null_ops;
     driver.setparam = [](drv_instance*, int, PortParam, std::int32_t value) { shown.push_back(value); };

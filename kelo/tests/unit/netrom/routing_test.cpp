@@ -190,6 +190,7 @@ TEST_F(Routing, DatagramsTravelInPacketsOfTheirOwn)
     EXPECT_EQ(east.take(), std::vector{address("N0NODE") + address("N0FAR") + "\x0B\x0C\x0C\0\0\0"s + largest});
 
     static std::string received;
+    received.clear();
     const module_desc ip{.hook = [](buffer* frame) {
         received = formatted("%x %d %a %s", frame->pid(), frame->control, frame_path(*frame).source,
                              text_of(frame->received_info()));

@@ -19,6 +19,7 @@ TEST_F(Attach, EveryRowOfTheTablesIsFoundInAnyCase)
 TEST_F(Attach, EchoPortsReturnTheirFramesUntilTheyAreDetached)
 {
     static int reloads = 0;
+    reloads = 0;
     port_hooks.reload_config = [] { ++reloads; };
     EXPECT_EQ(attach("null echo 3/2"), "ECHO driver attached to NULL logical ports 3 4 OK\n");
     EXPECT_EQ(reloads, 1);
@@ -79,6 +80,7 @@ TEST_F(Attach, ARefusalSaysWhyAndChangesNothing)
 TEST_F(Attach, AUserWhoTakesNoOutputDoesNotHoldUpTheOthers)
 {
     static bool stalled = true;
+    stalled = true;
     static constexpr UserIo stalling{
         .put = [](User&, char) { proc_sleep(stalled ? 1000 : 0); },
         .flush = nullptr,

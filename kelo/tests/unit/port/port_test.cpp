@@ -102,6 +102,7 @@ TEST_F(Port, DamaModesOverrideAndRestoreChannelAccess)
 TEST_F(Port, OnlyAFrameThatTheDriverTakesIsCountedAndMonitored)
 {
     static std::string events;
+    events.clear();
     port_hooks.frame_sent = [](int port, size_t length) { events += formatted("sent %d:%d ", port, length); };
     port_hooks.classify = [](buffer& copy) { events += formatted("shown %d:%d ", copy.port, copy.length); };
     port_hooks.dama_queue = [](int round, int port, ByteView) {

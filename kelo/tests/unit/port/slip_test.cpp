@@ -17,6 +17,7 @@ buffer* chain_of(const Bytes& datagram)
 TEST_F(Slip, DatagramsOfTwoTo2048BytesAreDelivered)
 {
     static std::vector<Bytes> datagrams;
+    datagrams.clear();
     port_hooks.slip_input = [](ByteView datagram, std::string_view device) {
         EXPECT_EQ(device, "SDEV0");
         datagrams.emplace_back(datagram.begin(), datagram.end());

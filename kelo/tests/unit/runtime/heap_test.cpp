@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
+
 namespace kelo {
 namespace {
 
@@ -28,7 +30,10 @@ TEST(Heap, CountsWhatIsInUseAndRefusesSizesThatOverflow)
 TEST(Heap, ADamagedBlockIsLoggedAndNeverReused)
 {
     const std::size_t blocks_before = mem_blocks_used();
-    [[gnu::used]] static auto* block = static_cast<char*>(mem_alloc(5));
+    // The damaged blocks stay reachable, and so are no leak.
+    static std::array<char*, 8> damaged;
+    static std::size_t runs = 0;
+    char* block = damaged.at(runs++ % damaged.size()) = static_cast<char*>(mem_alloc(5));
     block[8] = 0;
     mem_free(block);
     mem_free(block);

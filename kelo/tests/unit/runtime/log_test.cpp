@@ -53,6 +53,7 @@ TEST_F(Log, TextFromOutsideIsNoFormatAndForgesNoLine)
 TEST_F(Log, ThePrefixChoosesWhereALineGoesBesideTheListeners)
 {
     static std::string reported;
+    reported.clear();
     log_hooks.report = [](std::string_view text) { reported += text; };
     test::MonitorListener listener;
 

@@ -22,6 +22,7 @@ struct ConnectRequests : AirFixture {
 
     ConnectRequests()
     {
+        channel = {};
         proc_start(router, "Trash", [] { proc_sleep(3'600'000); }, max_stack_request);
         netrom_hooks.router_process = [] { return &router; };
         netrom_hooks.connect_via = [](user_session& session) {

@@ -137,6 +137,7 @@ TEST_F(Dialogue, CanBeSwitchedOffAndOn)
 TEST_F(Dialogue, ReceivesSlipAndDropsWhatIsTooLongShortOrSlow)
 {
     static std::vector<std::string> datagrams;
+    datagrams.clear();
     port_hooks.slip_input = [](ByteView datagram, std::string_view) { datagrams.emplace_back(text_of(datagram)); };
     termslip_mtu = [] { return size_t{8}; };
     command("#slip 1");
