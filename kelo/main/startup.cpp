@@ -97,6 +97,8 @@ void keep_time_while_booting()
 void msg_proc()
 {
     proc_sleep(report_delay_s * ms_per_second);
+    if (proc_ending())
+        return;
     const sysinfo_rec& info = sysinfo();
     netlog(">%s KELO V%d.%02d at %t", info.platform, info.node.whole(), info.node.fraction(),
            os_time() - report_delay_s);
@@ -227,10 +229,10 @@ void reset_ip()
 
 } // namespace
 
-void node_reset()
+std::size_t node_reset()
 {
     dev_detachall();
-    proc_reset();
+    const std::size_t dropped = proc_reset();
     drvtab_reset();
     module_reset();
     broadcasts_reset();
@@ -247,6 +249,7 @@ void node_reset()
     timer_reset();
     netlog_forget();
     unwire_layers();
+    return dropped;
 }
 
 void node_start(std::string_view boot_script)
