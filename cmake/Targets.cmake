@@ -53,7 +53,8 @@ function(deliver target)
 endfunction()
 
 # A GoogleTest executable, in the presets that run unit tests. Each test gets a process of its own, except under Wine,
-# where starting one takes longer than all the tests.
+# where starting one takes longer than all the tests. Then the whole program runs once more in one process, in an order
+# that changes from run to run, so that no test depends on those before it.
 function(add_unit_tests name)
     if(NOT TARGET gtest)
         return()
@@ -61,9 +62,10 @@ function(add_unit_tests name)
     add_program(${name} ${ARGN} LINK gtest)
     target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O0>)
     if(WIN32)
-        add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+        add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 --gtest_shuffle)
     else()
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES)
+        add_test(NAME Shuffled.${name} COMMAND ${name} --gtest_brief=1 --gtest_shuffle)
     endif()
 endfunction()
 
@@ -78,7 +80,7 @@ function(add_crash_check name)
 endfunction()
 
 # The fuzzers tests/fuzz/<name>_fuzzer.cpp, for each of NAMES or else for all. The fuzz preset links them with
-# libFuzzer; the asan preset makes a test of each that replays tests/fuzz/corpus/<name>.
+# libFuzzer; the asan preset makes tests of each that replay tests/fuzz/corpus/<name>, in order and reversed.
 function(add_fuzzers)
     cmake_parse_arguments(arg "" "" "NAMES;LINK" ${ARGN})
     cmake_path(GET CMAKE_CURRENT_SOURCE_DIR FILENAME program)
@@ -95,6 +97,7 @@ function(add_fuzzers)
         elseif(FLAVOUR STREQUAL "asan")
             add_executable(${target} ${folder}/${name}_fuzzer.cpp ${PROJECT_SOURCE_DIR}/tools/runners/replay_main.cpp)
             add_test(NAME Corpus.${target} COMMAND ${target} ${folder}/corpus/${name})
+            add_test(NAME Corpus.${target}.reversed COMMAND ${target} ${folder}/corpus/${name} --reverse)
         else()
             return()
         endif()

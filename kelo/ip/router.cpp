@@ -114,12 +114,14 @@ void shut_down()
 {
     state = RouterState::router_ended;
     router_process = nullptr;
-    while (state != RouterState::arpd_ended) {
+    // arpd may have gone already, when the node is being reset.
+    while (arpd_process) {
         arpd_wake();
         proc_sleep(stop_poll_ms);
     }
+    state = RouterState::arpd_ended;
     netlog("IP router ended");
-    while (trace_queue().subscribers > 0)
+    while (trace_queue().subscribers > 0 && !proc_ending())
         proc_sleep(stop_poll_ms);
 }
 

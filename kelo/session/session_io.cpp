@@ -117,7 +117,7 @@ OwnedBuffer user_recv(l7_handle* handle, user_session* session)
         if (buffer* received = l7_recv(handle))
             return OwnedBuffer(received);
         const std::uint32_t now = msclock();
-        if (clock_reached(now, deadline) || clock_reached(now, cut_off))
+        if (clock_reached(now, deadline) || clock_reached(now, cut_off) || proc_ending())
             return timeout_indication();
         if (session && user_notice_show(*session))
             return empty_input_line();

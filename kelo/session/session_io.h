@@ -9,8 +9,8 @@ namespace kelo {
 // What `user_printf` and `user_getc` do for a `user_session`.
 extern const UserIo session_io;
 
-// Waits for the next frame or indication, or gives `Indication::timeout`. With a session, a pending notice is shown
-// and gives a frame that holds one CR.
+// Waits for the next frame or indication, or gives `Indication::timeout`, also when the node is being reset. With a
+// session, a pending notice is shown and gives a frame that holds one CR.
 OwnedBuffer user_recv(l7_handle* handle, user_session* session);
 
 // Waits for the connected indication and names the user and the process after the peer. False when the connection ends

@@ -1,6 +1,7 @@
 // An ARP packet from the air, while a datagram waits for one.
 
 #include "ip/arp.h"
+#include "tests/support/fresh_input.h"
 #include "tests/support/ip_network.h"
 
 #include <cstdlib>
@@ -31,6 +32,7 @@ void fuzz(ByteView packet)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    kelo::test::fresh_input();
     kelo::fuzz({data, size});
     return 0;
 }

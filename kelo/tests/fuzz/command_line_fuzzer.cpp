@@ -8,6 +8,7 @@
 #include "session/handle_pool.h"
 #include "session/incoming.h"
 #include "tests/support/files.h"
+#include "tests/support/fresh_input.h"
 #include "tests/support/test_clock.h"
 
 #include <cstdlib>
@@ -72,13 +73,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     test::write_file("LOOP.MAC", "loop $@ $1\n");
     test::write_file("TEXT.INF", "text\n");
     proc_init_main("TERM");
-    node_boot("AUTOBOOT");
-    pass_a_second();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    test::fresh_input();
+    node_boot("AUTOBOOT");
+    pass_a_second();
     const unsigned buffers = buf_avail();
     const std::size_t stacks = stack_avail();
     indicate(Indication::connected);

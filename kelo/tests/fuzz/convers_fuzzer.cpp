@@ -9,6 +9,7 @@
 #include "convers/scanner.h"
 #include "session/user_table.h"
 #include "tests/support/convers_server.h"
+#include "tests/support/fresh_input.h"
 #include "tests/support/require.h"
 #include "tests/support/test_clock.h"
 #include "tests/support/texts.h"
@@ -88,6 +89,7 @@ extern "C" const char* __asan_default_options()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    test::fresh_input();
     play(text_of({data, size}));
     std::remove("CVSHOST.CFG");
     std::remove("convers.prs");

@@ -2,6 +2,7 @@
 // survive being compressed for the next hop.
 
 #include "ip/vj.h"
+#include "tests/support/fresh_input.h"
 
 #include <cstdlib>
 
@@ -30,6 +31,7 @@ void fuzz(ByteReader input)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    kelo::test::fresh_input();
     kelo::fuzz(kelo::ByteReader({data, size}));
     return 0;
 }

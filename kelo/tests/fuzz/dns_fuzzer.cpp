@@ -2,6 +2,7 @@
 
 #include "services/dns_cache.h"
 #include "tests/support/fake_user.h"
+#include "tests/support/fresh_input.h"
 #include "tests/support/test_clock.h"
 
 #include <cstdlib>
@@ -11,6 +12,7 @@ using namespace kelo;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     constexpr uint32_t longest_lifetime_ms = 24 * 24 * 3'600'000;
+    test::fresh_input();
     const ByteView message(data, std::min(size, dns_max_message_size));
     test::FakeUser user;
     dns_cache_add(message);

@@ -3,6 +3,7 @@
 #include "flexnet/dest_command.h"
 #include "flexnet/destinations.h"
 #include "tests/support/flexnet_partner.h"
+#include "tests/support/fresh_input.h"
 #include "tests/support/require.h"
 
 namespace kelo::test {
@@ -10,8 +11,8 @@ namespace {
 
 void play(std::string_view input)
 {
-    static FlexnetNode node(32);
-    static FlexnetPartner partners[] = {{node, "LEFT"}, {node, "RIGHT", "+"}};
+    FlexnetNode node(32);
+    FlexnetPartner partners[] = {{node, "LEFT"}, {node, "RIGHT", "+"}};
     for (FlexnetPartner& partner : partners)
         partner.up();
 
@@ -38,6 +39,7 @@ void play(std::string_view input)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    kelo::test::fresh_input();
     kelo::test::play(kelo::text_of({data, size}));
     return 0;
 }

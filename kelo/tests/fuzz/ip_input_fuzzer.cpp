@@ -3,6 +3,7 @@
 
 #include "ip/tcp/tcb.h"
 #include "ip/tcp/udp_socket.h"
+#include "tests/support/fresh_input.h"
 #include "tests/support/ip_network.h"
 #include "tests/support/processes.h"
 
@@ -90,6 +91,7 @@ void fuzz(ByteReader input)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    kelo::test::fresh_input();
     kelo::fuzz(kelo::ByteReader({data, size}));
     return 0;
 }

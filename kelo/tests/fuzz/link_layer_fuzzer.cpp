@@ -10,6 +10,7 @@
 #include "runtime/broadcast_queue.h"
 #include "runtime/text.h"
 #include "tests/support/fake_user.h"
+#include "tests/support/fresh_input.h"
 #include "tests/support/radio.h"
 #include "tests/support/test_clock.h"
 
@@ -97,7 +98,7 @@ void end_all_links()
 
 void play(ByteView bytes)
 {
-    static Radio radio(120, 4);
+    Radio radio(120, 4);
     tnc_options.dama_slave = 1;
     tnc_options.ipoll = 4;
     l2_hooks.pid_dispatch = [](buffer* chain) { return chain->pid() == pid_ip && freesbuf(chain); };
@@ -122,6 +123,7 @@ void play(ByteView bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    kelo::test::fresh_input();
     kelo::test::play({data, size});
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "os/directory.h"
 #include "session/handle_pool.h"
 #include "tests/support/fake_connection.h"
+#include "tests/support/fresh_input.h"
 #include "tests/support/processes.h"
 #include "tests/support/require.h"
 #include "tests/support/texts.h"
@@ -35,15 +36,11 @@ extern "C" int fsync(int)
     return 0;
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    test::start_sessions();
-    mailbox_hooks = mailbox_services();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    test::fresh_input();
+    test::start_sessions();
+    mailbox_hooks = mailbox_services();
     dir_make("box");
     const std::size_t files_outside = dir_names(".").size();
     require(chdir("box") == 0);

@@ -10,6 +10,7 @@
 #include "netrom/route_update.h"
 #include "session/handle_pool.h"
 #include "tests/support/fake_user.h"
+#include "tests/support/fresh_input.h"
 #include "tests/support/neighbour.h"
 #include "tests/support/require.h"
 
@@ -55,16 +56,10 @@ void act(Neighbour& neighbour, Action action, std::string_view bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    start_router();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    node_table_init(node_table.capacity);
-    nr_setmynode();
+    test::fresh_input();
+    start_router();
     Neighbour hostile("N0EVIL");
     Neighbour friendly("N0GOOD");
     inp_update(friendly.join(LinkType::inp3), friendly.call, 0, 1);

@@ -4,6 +4,7 @@
 #include "port/drivers/serial.h"
 #include "port/hooks.h"
 #include "port/port.h"
+#include "tests/support/fresh_input.h"
 #include "tests/support/processes.h"
 #include "tests/support/pty.h"
 #include "tests/support/require.h"
@@ -64,6 +65,7 @@ void fuzz(ByteReader input)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    kelo::test::fresh_input();
     kelo::fuzz(kelo::ByteReader({data, size}));
     return 0;
 }

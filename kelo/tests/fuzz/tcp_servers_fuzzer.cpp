@@ -10,6 +10,7 @@
 #include "services/smtp_server.h"
 #include "services/telnet_server.h"
 #include "tests/support/files.h"
+#include "tests/support/fresh_input.h"
 #include "tests/support/scripted_client.h"
 #include "tests/support/test_clock.h"
 
@@ -51,14 +52,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     std::filesystem::create_directories("fence/node");
     std::filesystem::current_path("fence/node");
-    test::write_file("AUTOEXEC.NET", "start routed\nstart tcpd\n");
     proc_init_main("TERM");
-    node_boot("AUTOBOOT");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    test::fresh_input();
+    test::write_file("AUTOEXEC.NET", "start routed\nstart tcpd\n");
+    node_boot("AUTOBOOT");
     furnish_folder();
     test::ScriptedClient scripted({data, size});
     client = &scripted;

@@ -3,6 +3,7 @@
 
 #include "ip/tcp/stream.h"
 #include "ip/tcp/tcb.h"
+#include "tests/support/fresh_input.h"
 #include "tests/support/tcp_peer.h"
 
 #include <cstdlib>
@@ -27,7 +28,7 @@ void fuzz(ByteReader input)
 {
     test::start_ip();
     test::TcpPeer peer;
-    static const TcpSocket listener = tcp_open("", 0, peer.node_port);
+    const TcpSocket listener = tcp_open("", 0, peer.node_port);
     const TcpSocket connection = peer.connect(listener);
     tcp_stream* stream = tcpsap_wrap(connection, ax25_aton("TELNET"));
 
@@ -52,6 +53,7 @@ void fuzz(ByteReader input)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    kelo::test::fresh_input();
     kelo::fuzz(kelo::ByteReader({data, size}));
     return 0;
 }

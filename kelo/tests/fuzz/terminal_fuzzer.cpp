@@ -5,6 +5,7 @@
 #include "ax25/tnc_config.h"
 #include "runtime/terminal_io.h"
 #include "session/handle_pool.h"
+#include "tests/support/fresh_input.h"
 #include "tests/support/operator_line.h"
 #include "tests/support/processes.h"
 
@@ -27,9 +28,7 @@ void discard_unread_input()
     } while (con_peek() >= 0);
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+void start_node()
 {
     test::start_processes();
     buf_init(usual_reserve, 200);
@@ -37,8 +36,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     l2_init(10, 10);
     l7_reset(10);
     l7_start();
-    return 0;
 }
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -47,8 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (input.find_first_of("Kk", input.find('@')) != std::string_view::npos)
         return -1;
 
+    test::fresh_input();
+    start_node();
     static test::OperatorLine line;
-    tnc_options = {};
     line.start();
     // In pieces, so that layer 2 keeps up with what is sent on channel 0.
     for (std::size_t at = 0; at < size && line.running(); at += 64) {

@@ -3,6 +3,7 @@
 #include "port/drivers/tunnel.h"
 #include "port/drivers/tunnel_peer.h"
 #include "port/port.h"
+#include "tests/support/fresh_input.h"
 
 #include <cstdlib>
 
@@ -43,6 +44,7 @@ void fuzz(ByteReader input)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    kelo::test::fresh_input();
     kelo::fuzz(kelo::ByteReader({data, size}));
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "services/syslog.h"
 #include "services/tftp.h"
 #include "tests/support/files.h"
+#include "tests/support/fresh_input.h"
 #include "tests/support/processes.h"
 #include "tests/support/udp_peer.h"
 
@@ -53,14 +54,15 @@ pcb* run(const Program& program)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    test::start_ip();
-    dns_set_server(test::host_ip);
     test::write_file("upload", std::string(700, 'x'));
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    test::fresh_input();
+    test::start_ip();
+    dns_set_server(test::host_ip);
     const size_t stacks = stack_avail();
     ByteReader input({data, size});
     pcb* const process = run(programs[input.u8() % programs.size()]);
