@@ -49,16 +49,19 @@ enum class Verb {
     quit, retr, rmd, rnfr, rnto, stor, syst, type, user, xpwd,
     count,
 };
-constexpr auto keys = std::to_array<std::string_view>({
-    "CWD ", "DELE", "HELP", "LIST", "MKD ", "NLST", "NOOP", "PASS", "PASV", "PORT", "PWD ",
-    "QUIT", "RETR", "RMD ", "RNFR", "RNTO", "STOR", "SYST", "TYPE", "USER", "XPWD",
+constexpr auto commands = std::to_array<CommandRow<Verb>>({
+    {"CWD ", Verb::cwd}, {"DELE", Verb::dele}, {"HELP", Verb::help}, {"LIST", Verb::list}, {"MKD ", Verb::mkd},
+    {"NLST", Verb::nlst}, {"NOOP", Verb::noop}, {"PASS", Verb::pass}, {"PASV", Verb::pasv}, {"PORT", Verb::port},
+    {"PWD ", Verb::pwd}, {"QUIT", Verb::quit}, {"RETR", Verb::retr}, {"RMD ", Verb::rmd}, {"RNFR", Verb::rnfr},
+    {"RNTO", Verb::rnto}, {"STOR", Verb::stor}, {"SYST", Verb::syst}, {"TYPE", Verb::type}, {"USER", Verb::user},
+    {"XPWD", Verb::xpwd},
 });
 // clang-format on
-static_assert(is_command_table(keys) && keys.size() == static_cast<size_t>(Verb::count));
+static_assert(is_command_table(commands));
 
 Verb ftp_cmd_index(std::string_view word)
 {
-    return Verb{command_index(keys, word)};
+    return command_verb(commands, word);
 }
 
 void ftp_reply(const Reply& reply)
@@ -130,7 +133,7 @@ private:
     bool execute(Verb verb, std::string_view argument)
     {
         if (verb == Verb::help)
-            print_command_help(keys);
+            print_command_help(command_keys(commands));
         else if (verb == Verb::pwd || verb == Verb::xpwd)
             user_printf("257 \"%s\" is current directory.\n", directory_.path());
         else if (verb == Verb::pasv)

@@ -19,9 +19,19 @@ constexpr size_t max_piece_length = 1000;
 constexpr int max_header_lines = 20;
 
 enum class Verb { unknown = -1, dele, list, noop, pass, quit, retr, rset, stat, uidl, user, count };
-constexpr auto keys =
-    std::to_array<std::string_view>({"DELE", "LIST", "NOOP", "PASS", "QUIT", "RETR", "RSET", "STAT", "UIDL", "USER"});
-static_assert(is_command_table(keys) && keys.size() == static_cast<size_t>(Verb::count));
+constexpr auto commands = std::to_array<CommandRow<Verb>>({
+    {"DELE", Verb::dele},
+    {"LIST", Verb::list},
+    {"NOOP", Verb::noop},
+    {"PASS", Verb::pass},
+    {"QUIT", Verb::quit},
+    {"RETR", Verb::retr},
+    {"RSET", Verb::rset},
+    {"STAT", Verb::stat},
+    {"UIDL", Verb::uidl},
+    {"USER", Verb::user},
+});
+static_assert(is_command_table(commands));
 
 struct Command {
     Verb verb;
@@ -40,7 +50,7 @@ std::optional<Command> read_command()
         return std::nullopt;
     std::string_view rest = *line;
     const std::string_view word = nexttok(rest);
-    return Command{Verb{command_index(keys, word)}, std::string(word), std::string(trim(rest)), std::string(rest)};
+    return Command{command_verb(commands, word), std::string(word), std::string(trim(rest)), std::string(rest)};
 }
 
 void refuse(const Command& command)

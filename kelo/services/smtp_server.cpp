@@ -24,13 +24,22 @@ constexpr uint32_t closing_delay_ms = 20'000;
 constexpr std::string_view subject_field = "subject:";
 
 enum class Verb { unknown = -1, data, ehlo, helo, help, mail, noop, quit, rcpt, rset, count };
-constexpr auto keys =
-    std::to_array<std::string_view>({"DATA", "EHLO", "HELO", "HELP", "MAIL", "NOOP", "QUIT", "RCPT", "RSET"});
-static_assert(is_command_table(keys) && keys.size() == static_cast<size_t>(Verb::count));
+constexpr auto commands = std::to_array<CommandRow<Verb>>({
+    {"DATA", Verb::data},
+    {"EHLO", Verb::ehlo},
+    {"HELO", Verb::helo},
+    {"HELP", Verb::help},
+    {"MAIL", Verb::mail},
+    {"NOOP", Verb::noop},
+    {"QUIT", Verb::quit},
+    {"RCPT", Verb::rcpt},
+    {"RSET", Verb::rset},
+});
+static_assert(is_command_table(commands));
 
 Verb smtp_cmd_index(std::string_view word)
 {
-    return Verb{command_index(keys, word)};
+    return command_verb(commands, word);
 }
 
 struct Command {
@@ -224,7 +233,7 @@ void execute(LineReader& input, const Command& command)
         user_printf("250 %la\n", l7_nodecall());
         break;
     case Verb::help:
-        print_command_help(keys);
+        print_command_help(command_keys(commands));
         break;
     case Verb::mail:
         run_transaction(input, command.argument);

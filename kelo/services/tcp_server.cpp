@@ -123,11 +123,9 @@ std::optional<std::string> read_request()
     return std::nullopt;
 }
 
-int command_index(std::span<const std::string_view> keys, std::string_view word)
+std::string command_key(std::string_view word)
 {
-    const std::string key = formatted("%-4.4s", strupr(word));
-    const auto found = std::ranges::lower_bound(keys, std::string_view(key));
-    return found != keys.end() && *found == key ? static_cast<int>(found - keys.begin()) : -1;
+    return formatted("%-4.4s", strupr(word));
 }
 
 void print_command_help(std::span<const std::string_view> keys)

@@ -6,6 +6,9 @@
 #include "session/user_table.h"
 
 #include <algorithm>
+#include <array>
+#include <ranges>
+#include <string>
 
 namespace kelo {
 
@@ -58,20 +61,50 @@ inline bool is_overlong(std::string_view request)
     return request.size() > max_request_length;
 }
 
-// Whether `command_index` can search `keys`: each is four capitals or blanks, and greater than the one before it. A
-// server whose enum of verbs follows its keys checks at compile time that they are sorted and as many as its verbs.
-constexpr bool is_command_table(std::span<const std::string_view> keys)
+// A row of a server's command table: the first four letters of a command, padded with blanks, and the verb it names.
+template <typename Verb>
+struct CommandRow {
+    std::string_view key;
+    Verb verb;
+};
+
+// Whether `command_verb` can search `rows`: each key is four capitals or blanks and greater than the one before it, and
+// each verb from the first to `Verb::count` is named by exactly one row. A server checks this at compile time.
+template <typename Verb, size_t count>
+constexpr bool is_command_table(const std::array<CommandRow<Verb>, count>& rows)
 {
     const auto is_key_character = [](char c) { return (c >= 'A' && c <= 'Z') || c == ' '; };
-    const auto is_key = [&](std::string_view key) {
-        return key.size() == 4 && std::ranges::all_of(key, is_key_character);
+    const auto is_key = [&](const CommandRow<Verb>& row) {
+        return row.key.size() == 4 && std::ranges::all_of(row.key, is_key_character);
     };
-    return std::ranges::all_of(keys, is_key) &&
-           std::ranges::adjacent_find(keys, std::ranges::greater_equal()) == keys.end();
+    const auto is_named_once = [&](size_t verb) {
+        return std::ranges::count(rows, static_cast<Verb>(verb), &CommandRow<Verb>::verb) == 1;
+    };
+    return count == static_cast<size_t>(Verb::count) && std::ranges::all_of(rows, is_key) &&
+           std::ranges::adjacent_find(rows, std::ranges::greater_equal(), &CommandRow<Verb>::key) == rows.end() &&
+           std::ranges::all_of(std::views::iota(size_t{0}, count), is_named_once);
 }
 
-// The place in `keys` (see `is_command_table`) of the one that `word` begins with; else -1.
-int command_index(std::span<const std::string_view> keys, std::string_view word);
+// `word` as it is looked up in a command table: its first four characters in capitals, padded with blanks.
+std::string command_key(std::string_view word);
+
+// The verb of the row in `rows` (see `is_command_table`) whose key `word` begins with; else `Verb::unknown`.
+template <typename Verb, size_t count>
+Verb command_verb(const std::array<CommandRow<Verb>, count>& rows, std::string_view word)
+{
+    const std::string key = command_key(word);
+    const auto found = std::ranges::lower_bound(rows, std::string_view(key), {}, &CommandRow<Verb>::key);
+    return found != rows.end() && found->key == key ? found->verb : Verb::unknown;
+}
+
+// The keys of `rows`, in their order.
+template <typename Verb, size_t count>
+constexpr std::array<std::string_view, count> command_keys(const std::array<CommandRow<Verb>, count>& rows)
+{
+    std::array<std::string_view, count> keys;
+    std::ranges::transform(rows, keys.begin(), &CommandRow<Verb>::key);
+    return keys;
+}
 
 // The reply 214, which lists the commands.
 void print_command_help(std::span<const std::string_view> keys);

@@ -16,10 +16,23 @@ namespace {
 
 using namespace std::string_literals;
 
-constexpr std::string_view unsorted[] = {"LIST", "DELE"};
-constexpr std::string_view repeated[] = {"DELE", "DELE"};
-constexpr std::string_view unpadded[] = {"CWD", "DELE"};
-static_assert(!is_command_table(unsorted) && !is_command_table(repeated) && !is_command_table(unpadded));
+// The verbs need not follow the order of the keys.
+enum class Verb { unknown = -1, list, dele, count };
+using Rows = std::array<CommandRow<Verb>, 2>;
+static_assert(is_command_table(Rows{{{"DELE", Verb::dele}, {"LIST", Verb::list}}}));
+static_assert(!is_command_table(Rows{{{"LIST", Verb::list}, {"DELE", Verb::dele}}}));      // unsorted
+static_assert(!is_command_table(Rows{{{"DELE", Verb::dele}, {"DELE", Verb::list}}}));      // repeated
+static_assert(!is_command_table(Rows{{{"DEL", Verb::dele}, {"LIST", Verb::list}}}));       // unpadded
+static_assert(!is_command_table(Rows{{{"DELE", Verb::list}, {"LIST", Verb::list}}}));      // a verb twice, one missing
+static_assert(!is_command_table(std::array<CommandRow<Verb>, 1>{{{"DELE", Verb::dele}}})); // fewer rows than verbs
+
+TEST(CommandTable, FindsTheVerbOfTheKeyThatAWordBeginsWith)
+{
+    constexpr Rows rows{{{"DELE", Verb::dele}, {"LIST", Verb::list}}};
+    EXPECT_EQ(command_verb(rows, "dele"), Verb::dele);
+    EXPECT_EQ(command_verb(rows, "LISTING"), Verb::list);
+    EXPECT_EQ(command_verb(rows, "DEL"), Verb::unknown);
+}
 
 struct TcpServers : testing::Test {
     TcpServers() { start_sessions(); }
