@@ -2,6 +2,7 @@
 
 #include "ax25/link_table.h"
 #include "flexnet/destinations.h"
+#include "os/clock.h"
 #include "runners/benchmark.h"
 #include "runtime/format.h"
 #include "runtime/process.h"
@@ -51,7 +52,7 @@ int main()
 
     grow_to(small_table);
     const double small = lookup_ns();
-    const double filling_ms = 1000 * benchmark::best_seconds([] { grow_to(large_table); }, 1);
+    const double filling_ms = ms_per_second * benchmark::best_seconds([] { grow_to(large_table); }, 1);
     benchmark::report("kelo: FlexNet lookup in 4000 / 250 x the ratio of the logs", lookup_ns(),
                       small * std::log(large_table) / std::log(small_table), "ns", 1.25);
     benchmark::report("kelo: entering 4000 FlexNet destinations / a time slice", filling_ms, time_slice_ms, "ms", 2);

@@ -4,6 +4,7 @@
 #include "ax25/port_record.h"
 #include "netrom/inp.h"
 #include "netrom/route_update.h"
+#include "os/clock.h"
 #include "runners/benchmark.h"
 #include "runtime/format.h"
 
@@ -53,7 +54,7 @@ double lookup_ns()
 template <class Pass>
 void report_pass(const char* what, Pass pass)
 {
-    benchmark::report(what, benchmark::best_seconds(pass) * 1000, time_slice_ms, "ms", 2);
+    benchmark::report(what, benchmark::best_seconds(pass) * ms_per_second, time_slice_ms, "ms", 2);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "ip/tcp/tcb.h"
 #include "ip/tcp/udp_socket.h"
+#include "os/clock.h"
 #include "tests/support/fresh_input.h"
 #include "tests/support/ip_network.h"
 #include "tests/support/processes.h"
@@ -50,7 +51,7 @@ void act(Step step, ByteView bytes, const TcpSocket& connection)
     else if (step == Step::mended_datagram)
         send_mended(ByteReader(bytes));
     else if (step == Step::wait)
-        test::advance_clock(1000 * ByteReader(bytes).u8());
+        test::advance_clock(ms_per_second * ByteReader(bytes).u8());
     else if (step == Step::read && connection && !connection->rcv.ring.empty())
         tcp_recv(connection, block);
     else if (step == Step::write && connection && bytes.size() <= connection->snd.ring.room())

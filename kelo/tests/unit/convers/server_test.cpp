@@ -2,6 +2,7 @@
 #include "convers/channel.h"
 #include "convers/destination.h"
 #include "convers/permlink.h"
+#include "os/clock.h"
 #include "session/handle_pool.h"
 #include "session/hooks.h"
 #include "session/user_table.h"
@@ -114,7 +115,7 @@ TEST_F(ConversCall, ASilentNeighbourIsCalledAtGrowingIntervals)
     ASSERT_EQ(calls.size(), 1U);
     for (const unsigned interval : {150, 300, 600, 1200, 2400, 4800, 9600, 10800, 10800}) {
         const std::size_t before = calls.size();
-        test::advance_clock((interval - 20) * 1000);
+        test::advance_clock((interval - 20) * ms_per_second);
         ASSERT_TRUE(test::run_until([&] { return calls.size() > before; }));
         EXPECT_NEAR(calls.back() - calls[before - 1], interval + 16, 16);
     }
