@@ -2,6 +2,7 @@
 
 #include "convers/state.h"
 #include "os/file.h"
+#include "runtime/state_file.h"
 #include "runtime/text.h"
 
 #include <utility>
@@ -82,7 +83,7 @@ void prs_store(const cvs_conn& user)
         seek_record(file, record);
     else
         file = File(file_name, FileMode::create);
-    file.write(record);
+    state_saved(file.write(record) && file.close(), file_name);
 }
 
 void prs_load(cvs_conn& user)
@@ -93,7 +94,7 @@ void prs_load(cvs_conn& user)
         return;
     take_over(*stored, user);
     if (std::exchange((*stored)[stamp_offset], current_stamp()) != current_stamp())
-        file.write(*stored);
+        state_saved(file.write(*stored) && file.close(), file_name);
 }
 
 } // namespace kelo

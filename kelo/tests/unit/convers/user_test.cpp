@@ -1,5 +1,9 @@
 #include "tests/unit/convers/convers_fixture.h"
 
+#include "tests/support/monitor_listener.h"
+
+#include <filesystem>
+
 namespace kelo {
 namespace {
 
@@ -250,6 +254,17 @@ TEST_F(ConversUser, PersonalDataAreKeptInOneRecordEach)
               "*** Current screen width is 80\r*** Charset in/out is iso-8859-1/iso-8859-1.\r");
     EXPECT_EQ(test::read_file("convers.prs"),
               personal_record("BOB", std::string(118, 'b'), "\x3B\x1F\x07\xFE") + stored);
+}
+
+TEST_F(ConversUser, PersonalDataThatCannotBeSavedAreLogged)
+{
+    std::filesystem::create_directory("convers.prs");
+    test::MonitorListener log;
+
+    Chatter& ann = enter("ANN", 1);
+    ann.type("/pers first\r");
+
+    EXPECT_TRUE(has(log.take(), "Error writing 'convers.prs'"));
 }
 
 } // namespace
