@@ -171,7 +171,7 @@ int32_t ntpdate(Arguments argv)
         user_printf("Usage: %s <Time-Server-IP>\n", argv[0]);
         return 0;
     }
-    const UdpPort port(0, *server);
+    const UdpPort port = UdpPort::random(*server);
     if (!port)
         return 0;
 

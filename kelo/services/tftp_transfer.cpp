@@ -32,7 +32,9 @@ enum class Wait { answered, repeated, timed_out, failed };
 // The packets of one transfer.
 class Exchange {
 public:
-    explicit Exchange(const TftpSettings& settings) : settings_(settings), port_(0, settings.server.address) {}
+    explicit Exchange(const TftpSettings& settings)
+        : settings_(settings), port_(UdpPort::random(settings.server.address))
+    {}
 
     // Sends a request until the server answers it with `expected` for `block`.
     bool open(Opcode request, std::string_view name, Opcode expected, uint16_t block, int attempts)
