@@ -92,12 +92,12 @@ void name_connection(const user_session& session)
 
 void start_login_time(user_session& session)
 {
-    session.input_deadline = msclock() + login_time_ms;
+    session.login_deadline = msclock() + login_time_ms;
 }
 
 void end_login_time(user_session& session)
 {
-    session.input_deadline.reset();
+    session.login_deadline.reset();
 }
 
 void BinaryOutput::write(std::string_view bytes) const

@@ -104,6 +104,31 @@ bool input_ready(User& user)
     return session.inbuf || l7_rxwaiting(session.handle) != 0;
 }
 
+// Whether the session's login time has run out.
+bool is_cut_off(const user_session* session, std::uint32_t now)
+{
+    return session && session->login_deadline && clock_reached(now, *session->login_deadline);
+}
+
+// A client that has not taken its output by the end of the login time may never do so, and a close would then wait
+// behind that output for good; a reset ends the connection at once. One that has taken it is closed as usual.
+void let_go(user_session& session)
+{
+    session.outbuf.reset();
+    if (l7_status(session.handle).queued != 0)
+        l7_reset(session.handle);
+}
+
+// Waits for a trigger, but with a login time no longer than that: TIMER wakes each user only once in `users` seconds,
+// too seldom for a deadline of a minute.
+void await_trigger(const user_session* session, std::uint32_t now)
+{
+    if (session && session->login_deadline)
+        proc_wait_ms(*session->login_deadline - now);
+    else
+        proc_await();
+}
+
 } // namespace
 
 constinit const UserIo session_io{user_sinkc, flush, get, input_ready};
@@ -111,22 +136,19 @@ constinit const UserIo session_io{user_sinkc, flush, get, input_ready};
 OwnedBuffer user_recv(l7_handle* handle, user_session* session)
 {
     const std::uint32_t deadline = msclock() + tnc_options.timeout * ms_per_minute;
-    const bool is_cut_off = session && session->input_deadline;
-    const std::uint32_t cut_off = is_cut_off ? *session->input_deadline : deadline;
     for (;;) {
         if (buffer* received = l7_recv(handle))
             return OwnedBuffer(received);
         const std::uint32_t now = msclock();
-        if (clock_reached(now, deadline) || clock_reached(now, cut_off) || proc_ending())
+        if (is_cut_off(session, now)) {
+            let_go(*session);
+            return timeout_indication();
+        }
+        if (clock_reached(now, deadline) || proc_ending())
             return timeout_indication();
         if (session && user_notice_show(*session))
             return empty_input_line();
-
-        // TIMER wakes each user only once in `users` seconds, too seldom for a deadline of a minute.
-        if (is_cut_off)
-            proc_wait_ms(cut_off - now);
-        else
-            proc_await();
+        await_trigger(session, now);
     }
 }
 
@@ -148,8 +170,11 @@ void user_sendbuf(user_session& session)
 {
     if (!session.outbuf)
         return;
-    while (!l7_cansend(session.handle))
-        proc_await();
+    for (std::uint32_t now = msclock(); !l7_cansend(session.handle); now = msclock()) {
+        if (is_cut_off(&session, now))
+            return let_go(session);
+        await_trigger(&session, now);
+    }
 
     buffer* frame = session.outbuf.release();
     session.txbytes += frame->length;

@@ -20,8 +20,9 @@ struct user_session : User {
     std::uint32_t rxbytes = 0;
     std::uint32_t txbytes = 0;
 
-    // When set, input ends at this millisecond as at the inactivity limit, whichever comes first.
-    std::optional<std::uint32_t> input_deadline;
+    // When set, every wait of the session, for input or for room to send, ends at this millisecond; input ends as at
+    // the inactivity limit, whichever comes first.
+    std::optional<std::uint32_t> login_deadline;
 
     std::optional<user_notice> notice;
     NoticePolicy notices = NoticePolicy::show;

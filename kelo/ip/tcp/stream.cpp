@@ -116,6 +116,11 @@ bool can_send(void* object)
     return is_over(connection_of(object)) || connection_of(object).snd.ring.count() < send_ring_threshold;
 }
 
+void reset(void* object)
+{
+    tcp_reset_connection(stream_of(object).socket);
+}
+
 void disconnect(void* object)
 {
     tcp_release(stream_of(object).socket);
@@ -172,6 +177,7 @@ constinit const l7_methods telnet_methods{
     .name = "TELNET",
     .type = Layer::telnet,
     .connect = connect,
+    .reset = reset,
     .disc = disconnect,
     .recv = receive,
     .send = send,

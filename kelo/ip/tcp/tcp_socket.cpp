@@ -3,6 +3,7 @@
 #include "ip/settings.h"
 #include "ip/tcp/events.h"
 #include "ip/tcp/receive.h"
+#include "ip/tcp/segment.h"
 #include "os/clock.h"
 
 namespace kelo {
@@ -130,6 +131,16 @@ void tcp_release(const TcpSocket& socket)
         tcp_wakeup(connection);
     }
     connection.owner = {};
+}
+
+// The reset carries the number that the peer's acknowledgements say that it expects, the only one that it takes.
+void tcp_reset_connection(const TcpSocket& socket)
+{
+    tcb& connection = *socket;
+    if (connection.aborted || connection.state < TcpState::syn_received)
+        return;
+    send_segment(connection.local, connection.remote, {.seq = connection.snd.una, .flags = tcp_rst});
+    tcp_abort(connection, tcp_reset);
 }
 
 Endpoint tcp_local(const TcpSocket& socket)

@@ -55,6 +55,9 @@ int tcp_close(const TcpSocket& socket);
 // As tcp_close, but leaves the rest to the protocol without waiting for it.
 void tcp_release(const TcpSocket& socket);
 
+// Ends a connection at once: drops what is still to be sent and tells the peer with a reset.
+void tcp_reset_connection(const TcpSocket& socket);
+
 // The two ends. A listener has only a local port.
 Endpoint tcp_local(const TcpSocket& socket);
 Endpoint tcp_remote(const TcpSocket& socket);

@@ -77,6 +77,30 @@ def test_silent_connections_are_let_go_and_no_address_takes_more_than_a_quarter(
     site.log_in().connection.close()
 
 
+def test_clients_that_never_read_their_greeting_are_let_go_too(site):
+    """A greeting larger than their windows keeps the node waiting for room to send, and that wait ends as well."""
+    site.start(files={"TELNET.TXT": "Welcome to the node. " * 1400}, clock_rate=10)
+    with site.log_in() as user:
+        stalled = []
+        for _ in range(3):
+            connection = socket.socket()
+            connection.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 1)
+            connection.connect((NODE, PORTS["telnetd"]))
+            stalled.append(connection)
+        ports = {str(connection.getsockname()[1]) for connection in stalled}
+
+        def queued():
+            """What the node has yet to send on each of their connections."""
+            rows = [line.split() for line in user.command("netstat").splitlines()]
+            return [int(row[2]) for row in rows if row[:1] == ["tcp"] and row[5] in ports]
+
+        wait_until(lambda: len(queued()) == 3 and all(queued()), "the node's output held up by their windows")
+        wait_until(lambda: not queued(), "the end of their connections")  # a node minute lasts six seconds here
+        assert user.command("echo still here") == "\nstill here\n"
+        for connection in stalled:
+            connection.close()
+
+
 class Watch:
     """What the bridge carries of one connection to the node's telnet server, as scapy's TCP layers."""
 
