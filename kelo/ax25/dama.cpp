@@ -102,12 +102,17 @@ void dama_show(dama_round& round, std::string_view setting)
 
 } // namespace
 
-void dama_init()
+void dama_reset()
 {
     for (int number = 1; number <= dama_round_count; ++number) {
         dama_round& round = *round_numbered(number) = {};
         round.number = number;
     }
+}
+
+void dama_init()
+{
+    dama_reset();
     load_parameters();
 }
 

@@ -11,6 +11,9 @@ constexpr int dama_round_count = 4;
 // Sets up the rounds, with the parameters of dama.cfg where there is one.
 void dama_init();
 
+// Empties the rounds and gives them their built-in parameters, as before `dama_init`. Their processes must have ended.
+void dama_reset();
+
 // Joins a link that has been entered to the round of its port, if the port has one.
 void dama_user(l2link& link);
 

@@ -115,6 +115,17 @@ void l2_init(size_t link_count, size_t heard_size)
     l2_eventring.reserve(event_limit);
 }
 
+void l2_reset()
+{
+    l2_eventring.clear();
+    event_limit = 0;
+    rounds = 0;
+    layer2_lock = {};
+    l2_linktable_init(1);
+    mh_init(0);
+    l2_transmit_ring_reset();
+}
+
 bool l2_event(l2link& link, LinkEvent event)
 {
     if (l2_eventring.size() == event_limit) {

@@ -22,6 +22,10 @@ inline bytelock layer2_lock;
 // Brings layer 2 up with `link_count` records, the unproto link included. The ports and the buffer pool must exist.
 void l2_init(size_t link_count, size_t heard_size);
 
+// Puts layer 2 back as before `l2_init`: no event, no heard station, an empty transmit ring and only the unproto link.
+// HDLC must have ended; the frames of the ring go with the pool.
+void l2_reset();
+
 // Posts an event for the next round. Takes no lock. False, and logged, when too many are waiting.
 bool l2_event(l2link& link, LinkEvent event);
 

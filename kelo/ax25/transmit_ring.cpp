@@ -40,9 +40,16 @@ void l2_digisweep(void*)
 
 void l2_transmit_ring_init()
 {
-    slots.fill(nullptr);
+    l2_transmit_ring_reset();
     timer_init(sweep_timer, l2_digisweep, nullptr);
     l2_digisweep(nullptr);
+}
+
+void l2_transmit_ring_reset()
+{
+    timer_stop(sweep_timer);
+    slots.fill(nullptr);
+    write_position = sweep_position = 0;
 }
 
 void l2_digipeat(buffer* frame)

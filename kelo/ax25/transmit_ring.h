@@ -8,6 +8,9 @@ namespace kelo {
 // Empties the ring and starts the sweep that frees its frames.
 void l2_transmit_ring_init();
 
+// Forgets the ring's frames and stops the sweep, as before `l2_transmit_ring_init`. The frames go with the pool.
+void l2_transmit_ring_reset();
+
 // Takes over a frame and sends the first `length` bytes of its data on its port.
 void l2_digipeat(buffer* frame);
 

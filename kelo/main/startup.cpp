@@ -243,7 +243,8 @@ std::size_t node_reset()
     l7_reset(0);
     l4_reset(0);
     users_init(0);
-    l2_linktable_init(1);
+    dama_reset();
+    l2_reset();
     l2_portinit();
     buf_release();
     timer_reset();

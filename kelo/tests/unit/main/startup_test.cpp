@@ -1,5 +1,7 @@
 #include "main/startup.h"
 
+#include "ax25/dama.h"
+#include "ax25/heard_list.h"
 #include "command/interpreter.h"
 #include "runtime/buffer.h"
 #include "runtime/process.h"
@@ -35,6 +37,38 @@ TEST(Startup, TheNodeBootsStopsAndBootsAgainInOneProcess)
         EXPECT_EQ(buf_avail(), buf_total()) << "boot " << boot;
         EXPECT_EQ(node_reset(), 0U) << "boot " << boot << ": every process ends when it is asked to";
         EXPECT_EQ(proc_list().size(), 1U);
+    }
+}
+
+// A table that the booted node changes, and how it reads back.
+struct Leftover {
+    const char* table;
+    void (*change)();
+    std::string (*read)();
+};
+
+std::string as_sysop(void (*command)(std::string_view), std::string_view arguments)
+{
+    test::FakeUser sysop("N0OP", true);
+    command(arguments);
+    return sysop.take_output();
+}
+
+const Leftover leftovers[] = {
+    {"heard list", [] { as_sysop(cmd_mheard, "add 1:FIXED"); }, [] { return std::to_string(mh_copy().size()); }},
+    {"DAMA round", [] { as_sysop(dama_cmd, "1 minpoll 3"); }, [] { return as_sysop(dama_cmd, "1 minpoll"); }},
+};
+
+TEST(Startup, AResetLeavesNoTableAsTheBootedNodeChangedIt)
+{
+    for (const Leftover& leftover : leftovers) {
+        const std::string before = leftover.read();
+        node_boot("AUTOBOOT");
+        let_run();
+        leftover.change();
+        EXPECT_NE(leftover.read(), before) << leftover.table << ": the change shows";
+        EXPECT_EQ(node_reset(), 0U);
+        EXPECT_EQ(leftover.read(), before) << leftover.table;
     }
 }
 
