@@ -39,6 +39,7 @@
 #include "mailbox/box_config.h"
 #include "mailbox/store.h"
 #include "main/wiring.h"
+#include "netrom/broadcast_list.h"
 #include "netrom/neighbour.h"
 #include "netrom/network.h"
 #include "netrom/node_table.h"
@@ -237,6 +238,8 @@ std::size_t node_reset()
     module_reset();
     broadcasts_reset();
     route_update_reset();
+    bcdest_reset();
+    node_table_init(0);
     reset_ip();
     reset_shared_tables();
     fdest_table_reset(0);

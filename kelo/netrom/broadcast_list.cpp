@@ -123,9 +123,14 @@ const std::vector<nr_bcdest>& broadcast_list()
     return records;
 }
 
-void bcdest_load()
+void bcdest_reset()
 {
     records.clear();
+}
+
+void bcdest_load()
+{
+    bcdest_reset();
     const auto content = file_read(list_file, max_records * record_size);
     if (!content) {
         netlog("Error opening %s file", list_file);

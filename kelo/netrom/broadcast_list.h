@@ -19,6 +19,9 @@ const std::vector<nr_bcdest>& broadcast_list();
 // Reads BROADCAS.CFG.
 void bcdest_load();
 
+// Empties the list, as before `bcdest_load`; the file stays as it is.
+void bcdest_reset();
+
 // The first record for this port and station, or null.
 const nr_bcdest* bcdest_find(int port, const ax25_addr& station);
 

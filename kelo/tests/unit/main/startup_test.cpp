@@ -3,6 +3,8 @@
 #include "ax25/dama.h"
 #include "ax25/heard_list.h"
 #include "command/interpreter.h"
+#include "netrom/broadcast_list.h"
+#include "netrom/node_table.h"
 #include "runtime/buffer.h"
 #include "runtime/process.h"
 #include "tests/support/fake_user.h"
@@ -56,7 +58,10 @@ std::string as_sysop(void (*command)(std::string_view), std::string_view argumen
 
 const Leftover leftovers[] = {
     {"heard list", [] { as_sysop(cmd_mheard, "add 1:FIXED"); }, [] { return std::to_string(mh_copy().size()); }},
+    {"NetROM broadcast list", [] { as_sysop(cmd_router_bc, "add 1:N0PEER"); },
+     [] { return std::to_string(broadcast_list().size()); }},
     {"DAMA round", [] { as_sysop(dama_cmd, "1 minpoll 3"); }, [] { return as_sysop(dama_cmd, "1 minpoll"); }},
+    {"NetROM horizon", [] { nr_horizon = 1; }, [] { return std::to_string(nr_horizon); }},
 };
 
 TEST(Startup, AResetLeavesNoTableAsTheBootedNodeChangedIt)
