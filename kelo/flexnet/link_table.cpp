@@ -101,10 +101,15 @@ void fdest_ssidfix()
     max_ssid = std::clamp<int>(max_ssid, l2_mycall().ssid(), highest_ssid);
 }
 
-void fl_load()
+void fl_reset()
 {
     links = {};
     max_ssid = 0;
+}
+
+void fl_load()
+{
+    fl_reset();
     const auto content = file_read(file_name, file_size);
     if (!content)
         return;

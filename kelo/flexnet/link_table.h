@@ -93,6 +93,8 @@ void fdest_ssidfix();
 // differs from the table's by more than whole entries: that is logged, and the next `fl_save` writes the empty table
 // over the file.
 void fl_load();
+// Empties the table, as before `fl_load`; the file stays as it is.
+void fl_reset();
 // Writes the table to FLEXNET.CFG; a failure is logged.
 void fl_save();
 

@@ -243,6 +243,7 @@ std::size_t node_reset()
     reset_ip();
     reset_shared_tables();
     fdest_table_reset(0);
+    fl_reset();
     l7_reset(0);
     l4_reset(0);
     users_init(0);

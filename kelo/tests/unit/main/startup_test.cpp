@@ -3,6 +3,7 @@
 #include "ax25/dama.h"
 #include "ax25/heard_list.h"
 #include "command/interpreter.h"
+#include "flexnet/link_table.h"
 #include "netrom/broadcast_list.h"
 #include "netrom/node_table.h"
 #include "runtime/buffer.h"
@@ -62,6 +63,7 @@ const Leftover leftovers[] = {
      [] { return std::to_string(broadcast_list().size()); }},
     {"DAMA round", [] { as_sysop(dama_cmd, "1 minpoll 3"); }, [] { return as_sysop(dama_cmd, "1 minpoll"); }},
     {"NetROM horizon", [] { nr_horizon = 1; }, [] { return std::to_string(nr_horizon); }},
+    {"FlexNet link table", [] { fl_max_ssid() = 5; }, [] { return std::to_string(fl_max_ssid()); }},
 };
 
 TEST(Startup, AResetLeavesNoTableAsTheBootedNodeChangedIt)
