@@ -107,6 +107,11 @@ const bootpara& bootpara_load()
     return in_use;
 }
 
+void bootpara_reset()
+{
+    in_use = next_start = small_set;
+}
+
 const bootpara& bootpara_in_use()
 {
     return in_use;

@@ -30,6 +30,9 @@ bootpara bootpara_defaults(std::uint32_t free_memory);
 // Settles the sizes of this run: those of the file, or a built-in set when it is missing or malformed.
 const bootpara& bootpara_load();
 
+// Forgets the sizes that `bootpara_load` read, and those set for the next start; the file stays as it is.
+void bootpara_reset();
+
 // What `bootpara_load` has settled.
 const bootpara& bootpara_in_use();
 

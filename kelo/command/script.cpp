@@ -130,4 +130,9 @@ void cmd_execute(std::string_view arguments)
     run_script(path_setext(name, "NET"), skipwhite(arguments));
 }
 
+void script_reset()
+{
+    on_errand.clear();
+}
+
 } // namespace kelo

@@ -26,4 +26,7 @@ bool mac_exec(std::string_view word, std::string_view rest);
 // The `execute` command: the first word names a script, with the extension .NET; the rest are its arguments.
 void cmd_execute(std::string_view arguments);
 
+// Forgets the errands of processes that were dropped before they could end them.
+void script_reset();
+
 } // namespace kelo

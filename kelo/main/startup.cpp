@@ -236,6 +236,7 @@ std::size_t node_reset()
     const std::size_t dropped = proc_reset();
     drvtab_reset();
     module_reset();
+    script_reset();
     broadcasts_reset();
     route_update_reset();
     bcdest_reset();
@@ -253,6 +254,7 @@ std::size_t node_reset()
     buf_release();
     timer_reset();
     netlog_forget();
+    bootpara_reset();
     unwire_layers();
     return dropped;
 }

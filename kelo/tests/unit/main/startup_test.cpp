@@ -2,6 +2,7 @@
 
 #include "ax25/dama.h"
 #include "ax25/heard_list.h"
+#include "command/bootpara.h"
 #include "command/interpreter.h"
 #include "flexnet/link_table.h"
 #include "netrom/broadcast_list.h"
@@ -63,6 +64,8 @@ const Leftover leftovers[] = {
      [] { return std::to_string(broadcast_list().size()); }},
     {"DAMA round", [] { as_sysop(dama_cmd, "1 minpoll 3"); }, [] { return as_sysop(dama_cmd, "1 minpoll"); }},
     {"NetROM horizon", [] { nr_horizon = 1; }, [] { return std::to_string(nr_horizon); }},
+    {"sizes of the node's tables", [] { as_sysop(bootpara_cmd, "users 50"); },
+     [] { return as_sysop(bootpara_cmd, ""); }},
     {"FlexNet link table", [] { fl_max_ssid() = 5; }, [] { return std::to_string(fl_max_ssid()); }},
 };
 
