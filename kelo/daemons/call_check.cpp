@@ -14,8 +14,9 @@ namespace {
 
 constexpr std::size_t min_call_length = 3;
 constexpr std::size_t max_rule_length = 30;
+constexpr std::int32_t default_connect_limit = 16;
 
-std::int32_t connect_limit = 16;
+std::int32_t connect_limit = default_connect_limit;
 std::uint32_t next_reference = 0;
 
 struct Rule {
@@ -96,6 +97,12 @@ int32_t xcmd_callchkd(Arguments argv)
         proc_await();
     netlog("callcheck stopped");
     return 0;
+}
+
+void chk_reset()
+{
+    connect_limit = default_connect_limit;
+    next_reference = 0;
 }
 
 } // namespace kelo

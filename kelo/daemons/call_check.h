@@ -14,4 +14,7 @@ bool chk_connect(const ax25_addr& call, int port, char layer);
 // `callchkd [limit]`: checks every incoming connection until it is stopped.
 int32_t xcmd_callchkd(Arguments argv);
 
+// Back to the built-in general limit and the first reference, as before the first `callchkd`.
+void chk_reset();
+
 } // namespace kelo

@@ -258,4 +258,9 @@ int32_t xcmd_trelvo(Arguments argv)
     return 0;
 }
 
+void gateway_reset()
+{
+    gateway = {};
+}
+
 } // namespace kelo

@@ -216,4 +216,9 @@ int32_t xcmd_ledd(Arguments)
     return 0;
 }
 
+void port_watch_reset()
+{
+    history = {};
+}
+
 } // namespace kelo

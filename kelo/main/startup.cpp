@@ -18,6 +18,10 @@
 #include "convers/destination.h"
 #include "convers/permlink.h"
 #include "convers/state.h"
+#include "daemons/beacon.h"
+#include "daemons/call_check.h"
+#include "daemons/gateway.h"
+#include "daemons/port_watch.h"
 #include "daemons/statistics.h"
 #include "flexnet/destinations.h"
 #include "flexnet/link_table.h"
@@ -206,6 +210,15 @@ void reset_shared_tables()
     cvs_myhost.clear();
 }
 
+// What the daemons that the boot script starts keep between their runs.
+void reset_daemons()
+{
+    beacon_reset();
+    chk_reset();
+    gateway_reset();
+    port_watch_reset();
+}
+
 // The IP router, TCP and UDP, and the servers over them.
 void reset_ip()
 {
@@ -237,6 +250,7 @@ std::size_t node_reset()
     drvtab_reset();
     module_reset();
     script_reset();
+    reset_daemons();
     broadcasts_reset();
     route_update_reset();
     bcdest_reset();
