@@ -59,6 +59,7 @@
 #include "runtime/descriptor_io.h"
 #include "runtime/log.h"
 #include "runtime/process.h"
+#include "runtime/terminal_io.h"
 #include "runtime/timer.h"
 #include "services/dns_cache.h"
 #include "services/http_server.h"
@@ -266,6 +267,7 @@ std::size_t node_reset()
     l2_reset();
     l2_portinit();
     buf_release();
+    term_io_reset();
     timer_reset();
     netlog_forget();
     bootpara_reset();

@@ -79,4 +79,11 @@ void term_putc(std::uint8_t byte)
     term_write({&byte, 1});
 }
 
+void term_io_reset()
+{
+    timer_stop(retry_timer);
+    pending = {};
+    write_failed = false;
+}
+
 } // namespace kelo

@@ -19,4 +19,7 @@ std::uint8_t con_wait();
 void term_write(std::span<const std::uint8_t> bytes);
 void term_putc(std::uint8_t byte);
 
+// Drops the input read ahead and forgets a failed write, as at the program's start. The terminal stays attached.
+void term_io_reset();
+
 } // namespace kelo
