@@ -268,6 +268,7 @@ std::size_t node_reset()
     l2_portinit();
     buf_release();
     term_io_reset();
+    os_watch_reset();
     timer_reset();
     netlog_forget();
     bootpara_reset();

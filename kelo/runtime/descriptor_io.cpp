@@ -81,6 +81,12 @@ bool os_waitread(int fd)
     return os_unwatch(fd);
 }
 
+void os_watch_reset()
+{
+    watches.clear();
+    waiters.clear();
+}
+
 void os_poll()
 {
     if (!select_readable(watches, next_timeout_ms()))

@@ -20,6 +20,9 @@ void os_watch(int fd);
 bool os_readable(int fd);
 bool os_unwatch(int fd);
 
+// Drops every watch, as at the program's start. The processes that waited must have ended.
+void os_watch_reset();
+
 // The select step: sleeps up to 1 ms for input, or longer while the node is idle, wakes the processes that wait for it,
 // and yields.
 void os_poll();
