@@ -298,7 +298,7 @@ void proc_sleep(std::uint32_t ms)
 
 bool proc_wait_ms(std::uint32_t ms)
 {
-    if (current == timekeeper) {
+    if (current == timekeeper || current->ending) {
         task_switch();
         return false;
     }

@@ -100,7 +100,8 @@ void proc_tick();
 // Sleeps at least `ms`, whatever triggers come meanwhile.
 void proc_sleep(std::uint32_t ms);
 
-// `proc_await` with a time limit: true when triggered, false when `ms` have passed.
+// `proc_await` with a time limit: true when triggered, false when `ms` have passed. While the node is being reset it
+// yields once and is false, as `proc_sleep` no longer sleeps then either.
 bool proc_wait_ms(std::uint32_t ms);
 
 // Names the process that runs the timers and the select step. Nobody would wake it, so it never blocks: its

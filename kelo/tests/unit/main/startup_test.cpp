@@ -8,10 +8,17 @@
 #include "netrom/broadcast_list.h"
 #include "netrom/node_table.h"
 #include "runtime/buffer.h"
+#include "runtime/format.h"
 #include "runtime/process.h"
+#include "runtime/timer.h"
+#include "session/incoming.h"
+#include "tests/support/fake_connection.h"
 #include "tests/support/fake_user.h"
 
 #include <gmock/gmock.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace kelo {
 namespace {
@@ -79,6 +86,40 @@ TEST(Startup, AResetLeavesNoTableAsTheBootedNodeChangedIt)
         EXPECT_NE(leftover.read(), before) << leftover.table << ": the change shows";
         EXPECT_EQ(node_reset(), 0U);
         EXPECT_EQ(leftover.read(), before) << leftover.table;
+    }
+}
+
+// A UDP port on the loopback address that nobody holds.
+std::uint16_t free_udp_port()
+{
+    const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+    socklen_t size = sizeof address;
+    bind(socket, reinterpret_cast<sockaddr*>(&address), size);
+    getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size);
+    close(socket);
+    return ntohs(address.sin_port);
+}
+
+// A reset in the middle of the node's work: a port attached, a user logged in and a timer of the test's queued. The
+// port's socket is let go, so the next boot can take the same one.
+TEST(Startup, AResetInTheMiddleOfWorkLeavesNothingForTheNextBoot)
+{
+    const std::string tunnel = formatted("ip0 axudp 0 1 l%d d%d 127.0.0.1", free_udp_port(), free_udp_port());
+    for (int boot = 1; boot <= 2; ++boot) {
+        node_boot("AUTOBOOT");
+        let_run();
+        EXPECT_THAT(command("attach " + tunnel), testing::HasSubstr("AXUDP driver attached to IP0")) << "boot " << boot;
+        test::FakeConnection user;
+        EXPECT_TRUE(user.connect(service_commands)) << "boot " << boot;
+        timer_entry alarm;
+        timer_init(alarm, [](void*) {}, nullptr);
+        timer_start(alarm, 60'000);
+        let_run();
+        EXPECT_THAT(user.command("version"), testing::HasSubstr("KELO 1.39 for ")) << "boot " << boot;
+
+        EXPECT_EQ(node_reset(), 0U) << "boot " << boot << ": every process ends when it is asked to";
+        EXPECT_FALSE(alarm.queued);
     }
 }
 
