@@ -148,6 +148,7 @@ void unwire_layers()
     flexnet_hooks = {};
     ip_hooks = {};
     mailbox_hooks = {};
+    termslip_mtu = termslip_builtin_mtu;
 }
 
 } // namespace kelo

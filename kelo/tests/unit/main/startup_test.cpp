@@ -12,6 +12,7 @@
 #include "runtime/process.h"
 #include "runtime/timer.h"
 #include "session/incoming.h"
+#include "terminal/slip.h"
 #include "tests/support/fake_connection.h"
 #include "tests/support/fake_user.h"
 
@@ -102,7 +103,7 @@ std::uint16_t free_udp_port()
 }
 
 // A reset in the middle of the node's work: a port attached, a user logged in and a timer of the test's queued. The
-// port's socket is let go, so the next boot can take the same one.
+// port's socket is let go, so the next boot can take the same one, and the hooks are the built-in ones again.
 TEST(Startup, AResetInTheMiddleOfWorkLeavesNothingForTheNextBoot)
 {
     const std::string tunnel = formatted("ip0 axudp 0 1 l%d d%d 127.0.0.1", free_udp_port(), free_udp_port());
@@ -120,6 +121,7 @@ TEST(Startup, AResetInTheMiddleOfWorkLeavesNothingForTheNextBoot)
 
         EXPECT_EQ(node_reset(), 0U) << "boot " << boot << ": every process ends when it is asked to";
         EXPECT_FALSE(alarm.queued);
+        EXPECT_EQ(termslip_mtu, &termslip_builtin_mtu);
     }
 }
 
