@@ -2,6 +2,7 @@
 
 #include "ax25/dama.h"
 #include "ax25/heard_list.h"
+#include "ax25/link_table.h"
 #include "command/bootpara.h"
 #include "command/interpreter.h"
 #include "flexnet/link_table.h"
@@ -102,8 +103,9 @@ std::uint16_t free_udp_port()
     return ntohs(address.sin_port);
 }
 
-// A reset in the middle of the node's work: a port attached, a user logged in and a timer of the test's queued. The
-// port's socket is let go, so the next boot can take the same one, and the hooks are the built-in ones again.
+// A reset in the middle of the node's work: a port attached, a user logged in, a timer of the test's queued and a
+// FlexNet partner on a link. The port's socket is let go, so the next boot can take the same one, and the hooks are the
+// built-in ones again, and no FlexNet partner keeps a link record that has gone.
 TEST(Startup, AResetInTheMiddleOfWorkLeavesNothingForTheNextBoot)
 {
     const std::string tunnel = formatted("ip0 axudp 0 1 l%d d%d 127.0.0.1", free_udp_port(), free_udp_port());
@@ -116,12 +118,16 @@ TEST(Startup, AResetInTheMiddleOfWorkLeavesNothingForTheNextBoot)
         timer_entry alarm;
         timer_init(alarm, [](void*) {}, nullptr);
         timer_start(alarm, 60'000);
+        fl_links()[0].call = ax25_aton("N0PEER");
+        fl_links()[0].connection = &l2_links()[0];
         let_run();
         EXPECT_THAT(user.command("version"), testing::HasSubstr("KELO 1.39 for ")) << "boot " << boot;
 
         EXPECT_EQ(node_reset(), 0U) << "boot " << boot << ": every process ends when it is asked to";
         EXPECT_FALSE(alarm.queued);
         EXPECT_EQ(termslip_mtu, &termslip_builtin_mtu);
+        EXPECT_FALSE(fl_links()[0].in_use()) << "boot " << boot;
+        EXPECT_EQ(fl_links()[0].connection, nullptr) << "boot " << boot << ": the link records are gone";
     }
 }
 
