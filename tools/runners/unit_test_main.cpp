@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -15,6 +16,15 @@ class FolderForEachTest : public testing::EmptyTestEventListener {
     std::optional<ScratchFolder> folder_;
 };
 
+// Names the order of a shuffled run, which otherwise cannot be had again when it fails.
+class ShuffleSeed : public testing::EmptyTestEventListener {
+    void OnTestIterationStart(const testing::UnitTest& unit, int) override
+    {
+        if (GTEST_FLAG_GET(shuffle))
+            std::printf("Shuffled with --gtest_random_seed=%d\n", unit.random_seed());
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -23,5 +33,6 @@ int main(int argc, char** argv)
     fail_on_crash();
     const ScratchFolder scratch;
     testing::UnitTest::GetInstance()->listeners().Append(new FolderForEachTest);
+    testing::UnitTest::GetInstance()->listeners().Append(new ShuffleSeed);
     return RUN_ALL_TESTS();
 }
