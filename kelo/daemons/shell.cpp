@@ -25,6 +25,8 @@ void relay_output(int pipe)
         if (result.status == IoStatus::again) {
             user_flush();
             os_waitread(pipe);
+            if (proc_ending())
+                return;
             continue;
         }
         if (result.status != IoStatus::done)
@@ -51,8 +53,9 @@ int32_t xcmd_shell(Arguments argv)
         user_printf("%s\n", os_error_text());
         return 0;
     }
+    // When the node is reset, `shell` goes out of scope here and takes the command along.
     relay_output(shell.output());
-    while (!shell.ended())
+    while (!shell.ended() && !proc_ending())
         proc_sleep(exit_poll_ms);
     return 0;
 }

@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace kelo {
 namespace {
@@ -35,6 +39,25 @@ TEST_F(Shell, RelaysAllOutputWhileTheNodeGoesOn)
     });
     cmd_exec("shell", "echo first; until [ -e go ]; do sleep 0.01; done; head -c 100000 /dev/zero");
     EXPECT_EQ(user.output, "first\r" + std::string(100'000, '\0'));
+}
+
+TEST_F(Shell, EndsWithItsCommandWhenTheNodeIsReset)
+{
+    test::spawn("SHELL", [] {
+        test::FakeUser sysop("N0OP", true);
+        cmd_exec("shell", "echo $$ >pid.tmp; mv pid.tmp pid; exec sleep 60");
+    });
+    for (int tries = 0; tries < 1000 && !std::filesystem::exists("pid"); ++tries) {
+        test::settle();
+        usleep(10'000);
+    }
+    const pid_t command = std::stoi(test::read_file("pid"));
+
+    EXPECT_EQ(proc_reset(100), 0U);
+    const bool left_running = kill(command, 0) == 0;
+    if (left_running)
+        kill(command, SIGKILL);
+    EXPECT_FALSE(left_running);
 }
 
 TEST_F(Shell, RefusesACommandThatDoesNotFit)
