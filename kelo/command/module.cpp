@@ -101,7 +101,7 @@ module_service* plug_wait(uint16_t identifier, uint32_t ms)
             ++module->service->use_count;
             return module->service;
         }
-        if (clock_reached(msclock(), deadline))
+        if (clock_reached(msclock(), deadline) || proc_ending())
             return nullptr;
         proc_sleep(1);
     }

@@ -78,5 +78,17 @@ TEST(Modules, AServiceIsAwaitedAcrossTheClockWrap)
     EXPECT_EQ(service.use_count, 1);
 }
 
+TEST(Modules, AWaitForAServiceEndsWhenTheNodeIsReset)
+{
+    static module_service unset{};
+    static module_service* found = nullptr;
+    found = &unset;
+    test::spawn("WAITER", [] { found = plug_wait(service_identifier('N', 'O'), 60'000); });
+    test::settle();
+
+    EXPECT_EQ(proc_reset(100), 0U);
+    EXPECT_EQ(found, nullptr);
+}
+
 } // namespace
 } // namespace kelo
