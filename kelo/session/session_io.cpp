@@ -173,6 +173,8 @@ void user_sendbuf(user_session& session)
     for (std::uint32_t now = msclock(); !l7_cansend(session.handle); now = msclock()) {
         if (is_cut_off(&session, now))
             return let_go(session);
+        if (proc_ending())
+            return session.outbuf.reset();
         await_trigger(&session, now);
     }
 

@@ -74,6 +74,17 @@ TEST_F(Session, OutputIsPackedIntoFramesAndWaitsForTheConnection)
     EXPECT_EQ(user.frames, (std::vector<std::string>{"\r012345678", "9abcdefghi", "\rj=>"}));
 }
 
+TEST_F(Session, EndsWhenTheNodeIsResetWhileItsOutputWaitsForTheConnection)
+{
+    FakeConnection user;
+    enter(user);
+    action = [] { user_printf("never taken\n"); };
+    user.stalled = true;
+    user.send("do\r");
+
+    EXPECT_EQ(proc_reset(100), 0U);
+}
+
 TEST_F(Session, OutputLeavesTheBuffersInWhichAcknowledgementsArrive)
 {
     constexpr unsigned enough_for_every_driver = 50;
