@@ -43,6 +43,8 @@ bytepipe* free_blocks = nullptr;
 pcb ghostbuster;
 bytepipe* ended_blocks = nullptr;
 
+std::vector<DroppedProcess>& dropped_processes = *new std::vector<DroppedProcess>;
+
 using Ring = pcb::Links pcb::*;
 
 void link_behind_current(Ring ring, pcb* process)
@@ -133,6 +135,17 @@ void reap_ended_processes()
 std::uint32_t current_slice()
 {
     return msclock() / time_slice_ms;
+}
+
+void switch_away();
+
+void tick()
+{
+    if (current_slice() == noted_slice)
+        return;
+    noted_slice = current_slice();
+    switch_away();
+    noted_slice = current_slice();
 }
 
 void start_alarm(timer_entry& alarm, std::uint32_t ms)
@@ -246,65 +259,88 @@ void proc_trigger(pcb* process)
     process->triggers = std::min(process->triggers + 1, max_triggers);
 }
 
-void proc_wait()
-{
-    if (current->triggers > 1) {
-        --current->triggers;
-        proc_tick();
-        return;
-    }
-    leave_ready_ring();
-    task_switch();
-}
+namespace {
 
-void proc_await()
-{
-    current->triggers = std::min<std::uint32_t>(current->triggers, 2);
-    proc_wait();
-}
-
-void task_switch()
+// The waits that follow are the public ones less the note of where their caller waits, so that they may call each
+// other and the note still names the code outside.
+void switch_away()
 {
     pcb* const suspended = advance();
     if (suspended != current)
         context_switch(suspended->context, current->context);
 }
 
+void wait_once()
+{
+    if (current->triggers > 1) {
+        --current->triggers;
+        tick();
+        return;
+    }
+    leave_ready_ring();
+    switch_away();
+}
+
+void await_all()
+{
+    current->triggers = std::min<std::uint32_t>(current->triggers, 2);
+    wait_once();
+}
+
+} // namespace
+
+void proc_wait()
+{
+    current->waits_at = __builtin_return_address(0);
+    wait_once();
+}
+
+void proc_await()
+{
+    current->waits_at = __builtin_return_address(0);
+    await_all();
+}
+
+void task_switch()
+{
+    current->waits_at = __builtin_return_address(0);
+    switch_away();
+}
+
 void proc_tick()
 {
-    if (current_slice() == noted_slice)
-        return;
-    noted_slice = current_slice();
-    task_switch();
-    noted_slice = current_slice();
+    current->waits_at = __builtin_return_address(0);
+    tick();
 }
 
 void proc_sleep(std::uint32_t ms)
 {
+    current->waits_at = __builtin_return_address(0);
     if (current->ending) {
-        task_switch();
+        switch_away();
         return;
     }
     if (current == timekeeper) {
         for (const std::uint32_t end = msclock() + ms; !clock_reached(msclock(), end);)
-            task_switch();
+            switch_away();
         return;
     }
     timer_entry alarm;
     start_alarm(alarm, ms);
     while (alarm.queued && !current->ending)
-        proc_await();
+        await_all();
 }
 
 bool proc_wait_ms(std::uint32_t ms)
 {
+    current->waits_at = __builtin_return_address(0);
     if (current == timekeeper || current->ending) {
-        task_switch();
+        switch_away();
         return false;
     }
     timer_entry alarm;
     start_alarm(alarm, ms);
-    proc_await();
+    await_all();
     return timer_stop(alarm);
 }
 
@@ -358,12 +394,17 @@ std::size_t proc_reset(int rounds)
         proc_trigger(process);
     }
     for (int round = 0; round < rounds && others_exist(); ++round)
-        task_switch();
+        switch_away();
 
     std::size_t dropped = 0;
-    while (others_exist()) {
-        drop(*current->all.next);
-        ++dropped;
+    for (; others_exist(); ++dropped) {
+        pcb& process = *current->all.next;
+        dropped_processes.push_back({.name = process.name,
+                                     .id = process.id,
+                                     .lock_wait = process.lock_wait != nullptr,
+                                     .ready = process.triggers != 0,
+                                     .waits_at = process.waits_at});
+        drop(process);
     }
     if (free_blocks && !stack_pool_build(pool_size))
         os_fail("stack pool");
@@ -373,6 +414,11 @@ std::size_t proc_reset(int rounds)
     last_id = first_process.id;
     woke_another = false;
     return dropped;
+}
+
+std::vector<DroppedProcess> proc_take_dropped()
+{
+    return std::exchange(dropped_processes, {});
 }
 
 bool proc_stop(pcb* process)

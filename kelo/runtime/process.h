@@ -24,6 +24,7 @@ struct pcb {
     bool ending = false;       // the node is being reset: the process returns from its entry when it next wakes
     unsigned script_depth = 0; // scripts that are running inside one another
     const bytelock* lock_wait = nullptr;
+    const void* waits_at = nullptr; // the code that last waited, yielded or slept here: where one that hangs is found
 
     // The rest belongs to the scheduler.
     struct Links {
@@ -120,6 +121,17 @@ bool proc_ending();
 // is never used again. Then the pool holds every stack, the counters start again and no process keeps the time.
 // The number of processes dropped.
 std::size_t proc_reset(int rounds = 2000);
+
+// What the resets have dropped since the last call: each process's name and identifier, what it waits for, and the
+// address of the code that waited.
+struct DroppedProcess {
+    std::string name;
+    std::uint32_t id = 0;
+    bool lock_wait = false; // it waits for a lock
+    bool ready = false;     // it was triggered, or yields in a loop, yet never returned
+    const void* waits_at = nullptr;
+};
+std::vector<DroppedProcess> proc_take_dropped();
 
 // The process with this identifier, or null.
 pcb* proc_find(std::uint32_t id);

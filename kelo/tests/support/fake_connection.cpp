@@ -88,6 +88,12 @@ void start_sessions(unsigned users, std::size_t stacks)
     settle();
 }
 
+FakeConnection::~FakeConnection()
+{
+    if (owner && owner->exists)
+        end_processes();
+}
+
 bool FakeConnection::connect(std::uint8_t service)
 {
     if (!l7_newuser(this, methods, service))

@@ -13,7 +13,7 @@ namespace kelo::test {
 // node's call is N0NODE.
 void start_sessions(unsigned users = 10, std::size_t stacks = 32);
 
-// It must outlive its handle.
+// It outlives its handle: the node is reset when it goes while its session is still there.
 struct FakeConnection {
     static const l7_methods methods;
 
@@ -28,6 +28,7 @@ struct FakeConnection {
     std::vector<std::string> frames; // what the node has sent
 
     explicit FakeConnection(std::string_view callsign = "N0USR") : call(ax25_aton(callsign)) {}
+    ~FakeConnection();
     FakeConnection(const FakeConnection&) = delete;
     FakeConnection& operator=(const FakeConnection&) = delete;
 

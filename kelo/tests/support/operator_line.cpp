@@ -38,6 +38,12 @@ OperatorLine::OperatorLine()
     term_attach(node_end_.fd(), node_end_.fd());
 }
 
+OperatorLine::~OperatorLine()
+{
+    if (running())
+        end_processes();
+}
+
 std::string OperatorLine::start()
 {
     terminal_ = spawn("TERM", [this] {

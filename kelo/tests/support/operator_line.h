@@ -13,6 +13,9 @@ namespace kelo::test {
 class OperatorLine {
 public:
     OperatorLine();
+    ~OperatorLine();
+    OperatorLine(const OperatorLine&) = delete;
+    OperatorLine& operator=(const OperatorLine&) = delete;
 
     // Starts the terminal loop with channels 0 to 4 and returns its greeting.
     std::string start();

@@ -1,5 +1,6 @@
 #include "tests/support/processes.h"
 
+#include "main/startup.h"
 #include "runtime/descriptor_io.h"
 #include "runtime/timer.h"
 
@@ -55,6 +56,12 @@ pcb* spawn(std::string_view name, std::function<void()> body)
 {
     start_processes();
     return proc_spawn(name, run_body, max_stack_request, new std::function<void()>(std::move(body)));
+}
+
+void end_processes()
+{
+    if (proc_list().size() > 1)
+        node_reset();
 }
 
 void settle()

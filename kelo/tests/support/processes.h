@@ -18,6 +18,11 @@ void start_processes(std::size_t stacks = 32);
 // Creates a process that runs `body` from the next switch on.
 pcb* spawn(std::string_view name, std::function<void()> body);
 
+// Resets the node now, while what the test has lent to its processes still exists, so that each may still end on its
+// stop flag; one that does not end fails the test all the same. For the destructors of what a process may be left
+// holding: the end of each test resets the node anyway.
+void end_processes();
+
 // Lets the other processes do all they can without time passing.
 void settle();
 

@@ -18,6 +18,12 @@ struct ServiceFixture : IpFixture {
     std::optional<std::string> output; // with line feeds, once the program has ended
     int32_t result = 0;
 
+    ~ServiceFixture() override
+    {
+        if (process && process->exists)
+            end_processes();
+    }
+
     // Runs a program in a process of its own, as far as it gets without time passing.
     void start(int32_t (*program)(Arguments), std::string line, std::string typed = {})
     {

@@ -25,6 +25,15 @@ struct FakePeer {
     bool told_to_disconnect = false;
     pcb* owner = nullptr;
 
+    FakePeer() = default;
+    FakePeer(const FakePeer&) = delete;
+    FakePeer& operator=(const FakePeer&) = delete;
+    ~FakePeer()
+    {
+        if (owner && owner->exists)
+            end_processes();
+    }
+
     // Becomes the connection of a channel, the way an incoming one does.
     void connect_to(const ax25_addr& call)
     {
