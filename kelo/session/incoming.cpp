@@ -103,7 +103,7 @@ l7_handle* serve(l7_handle* handle, const Service& service)
 void disconnect_and_drain(l7_handle& handle)
 {
     l7_disc(handle);
-    while (!handle.is_free())
+    while (!handle.is_free() && !proc_ending())
         if (!OwnedBuffer(l7_recv(handle)))
             proc_wait_ms(drain_interval_ms);
 }
