@@ -1,6 +1,7 @@
 #include "terminal/host_mode.h"
 
 #include "ax25/status.h"
+#include "runtime/process.h"
 #include "runtime/terminal_io.h"
 #include "terminal/answers.h"
 #include "terminal/channels.h"
@@ -30,11 +31,11 @@ std::optional<uint8_t> channel_to_announce()
     return tmon_due() ? std::optional<uint8_t>(0) : std::nullopt;
 }
 
-// False when the terminal is switched off first.
+// False when the terminal is switched off or the node is reset first.
 bool await_request()
 {
     bool may_announce = term_state.hostmode == HostMode::announcing;
-    while (!term_state.off) {
+    while (!term_state.off && !proc_ending()) {
         if (const auto channel = may_announce ? channel_to_announce() : std::nullopt) {
             term_write(std::array{*channel, announcement});
             may_announce = false;

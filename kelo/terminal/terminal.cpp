@@ -90,7 +90,7 @@ void pause_while_off()
     if (!term_state.off)
         return;
     tmon_listen(false);
-    while (term_state.off)
+    while (term_state.off && !proc_ending())
         proc_await();
     tmon_listen(tnc_options.monitor != 0);
 }
@@ -114,7 +114,7 @@ void term_main(size_t channel_count)
     term_channels_init(channel_count);
     pause_while_off();
     greet();
-    while (term_state.running) {
+    while (term_state.running && !proc_ending()) {
         pause_while_off();
         if (in_host_mode())
             host_step();
