@@ -59,7 +59,7 @@ uint32_t since(uint32_t moment)
 uint32_t wait_while(int32_t (*condition)(int port), int port, uint32_t limit)
 {
     const uint32_t start = msclock();
-    while (condition(port) != 0 && since(start) < limit)
+    while (condition(port) != 0 && since(start) < limit && !proc_ending())
         proc_sleep(wait_step_ms);
     return since(start);
 }
@@ -127,7 +127,7 @@ void await_reply(dama_round& round, DamaUser& user, uint32_t timeout)
     uint8_t vr = link.vr;
     bool information_came = false;
     uint32_t start = msclock();
-    while (user.link && link.state == LinkState::waiting) {
+    while (user.link && link.state == LinkState::waiting && !proc_ending()) {
         if (since(start) >= timeout) {
             netlog("%a Timeout after %ld ms", station, since(start));
             return;
@@ -299,7 +299,7 @@ void dama_sendbc(dama_round& round)
 void wait_for_work(const dama_round& round)
 {
     netlog("No more connects - stopped");
-    while (round.users.empty() && round.broadcasts.count == 0)
+    while (round.users.empty() && round.broadcasts.count == 0 && !proc_ending())
         proc_await();
     netlog("Started");
 }
@@ -310,7 +310,7 @@ void dama_roundproc(dama_round& round)
 {
     const DamaParameters& parameters = round.parameters;
     netlog("Started");
-    for (uint32_t last_slot = msclock();;) {
+    for (uint32_t last_slot = msclock(); !proc_ending();) {
         if (parameters.dslot != 0 && since(last_slot) > parameters.csper * dama_second) {
             // The channel is left free for the SABMs of new stations.
             netlog("Connectslot");

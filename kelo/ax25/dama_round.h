@@ -41,7 +41,7 @@ struct dama_round {
     size_t ready_cursor = 0; // where the search for a user to serve in full duplex goes on
 };
 
-// The body of a round's process.
-[[noreturn]] void dama_roundproc(dama_round& round);
+// The body of a round's process, until the node is reset.
+void dama_roundproc(dama_round& round);
 
 } // namespace kelo
