@@ -54,7 +54,7 @@ std::optional<UdpDatagram> UdpPort::poll(ByteSpan area) const
 
 std::optional<UdpDatagram> UdpPort::receive_by(ByteSpan area, uint32_t deadline) const
 {
-    for (uint32_t now = msclock(); !clock_reached(now, deadline); now = msclock()) {
+    for (uint32_t now = msclock(); !clock_reached(now, deadline) && !proc_ending(); now = msclock()) {
         if (const auto datagram = poll(area))
             return datagram;
         proc_wait_ms(deadline - now);
