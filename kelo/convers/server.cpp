@@ -109,7 +109,7 @@ std::int32_t xcmd_conversd(Arguments argv)
         return 0;
     netlog("%s %s-vl, written for this node by the KELO developers", cvs_server_name, cvs_version);
     cvs_init(argv);
-    while (!cvs_stop) {
+    while (!cvs_stop && !proc_ending()) {
         cvs_now = os_time();
         take_posted_lines();
         outgoing_links_receive();
