@@ -58,8 +58,11 @@ int con_getc()
 
 std::uint8_t con_wait()
 {
-    while (con_peek() < 0)
+    while (con_peek() < 0) {
+        if (proc_ending())
+            return con_cancel;
         proc_wait();
+    }
     return static_cast<std::uint8_t>(con_getc());
 }
 

@@ -12,7 +12,10 @@ int con_peek();
 // As `con_peek`, but takes the byte.
 int con_getc();
 
-// Takes the next byte, waiting for it.
+// Cancels what has been typed on the line so far.
+constexpr std::uint8_t con_cancel = 0x18;
+
+// Takes the next byte, waiting for it. While the node is being reset, `con_cancel` without waiting.
 std::uint8_t con_wait();
 
 // Writes to the terminal, yielding while its output queue is full. Without a terminal the bytes are dropped.

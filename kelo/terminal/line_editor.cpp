@@ -11,7 +11,7 @@ namespace {
 constexpr uint8_t dc1 = 0x11;
 constexpr uint8_t dc2 = 0x12;
 constexpr uint8_t nak = 0x15;
-constexpr uint8_t can = 0x18;
+constexpr uint8_t can = con_cancel;
 constexpr uint8_t del = 0x7F;
 constexpr uint8_t caret_bit = 0x40;
 
