@@ -141,7 +141,8 @@ buffer* getbuf_wait(unsigned reserve, std::source_location where)
     buffer* buf = sgetbuf(reserve, where);
     while (!buf) {
         task_switch();
-        buf = sgetbuf_quiet(reserve, where);
+        // What is kept back serves the traffic that a reset of the node ends.
+        buf = sgetbuf_quiet(proc_ending() ? 0 : reserve, where);
     }
     return buf;
 }

@@ -116,7 +116,8 @@ buffer* sgetbuf(unsigned reserve, std::source_location where = std::source_locat
 // As sgetbuf, without the log lines. The log itself takes its buffers this way.
 buffer* sgetbuf_quiet(unsigned reserve, std::source_location where = std::source_location::current());
 
-// Lets other processes run until more than `reserve` buffers are free, and takes one. A wait is logged once.
+// Lets other processes run until more than `reserve` buffers are free, and takes one. A wait is logged once. While the
+// node is being reset, any free buffer will do.
 buffer* getbuf_wait(unsigned reserve = usual_reserve, std::source_location where = std::source_location::current());
 
 // Returns one buffer to the pool. A foreign pointer or a buffer that is free or queued is logged and refused.
