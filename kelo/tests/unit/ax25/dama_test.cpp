@@ -44,7 +44,7 @@ protected:
         port_dama(0, 1);
         radio.on_send = [this](const SentFrame& frame) { take(frame); };
         spawn("HDLC", [] {
-            for (;; proc_sleep(1))
+            for (; !proc_ending(); proc_sleep(1))
                 l2_round();
         });
     }

@@ -107,6 +107,9 @@ struct ConversCall : testing::Test {
         netrom_hooks.route_quality = [](const ax25_addr&) { return std::optional(255); };
         permlink_add("west", {.call = ax25_aton("WEST")});
     }
+
+    // The sessions on them end while they are still there.
+    ~ConversCall() override { lines.clear(); }
 };
 
 TEST_F(ConversCall, ASilentNeighbourIsCalledAtGrowingIntervals)

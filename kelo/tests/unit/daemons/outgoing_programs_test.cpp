@@ -40,6 +40,9 @@ struct Calling : testing::Test {
         netrom_hooks.route_quality = [](const ax25_addr&) { return std::optional(255); };
     }
 
+    // The sessions on them end while they are still there.
+    ~Calling() override { called.clear(); }
+
     static void expect_everything_returned()
     {
         test::run_for(2000);

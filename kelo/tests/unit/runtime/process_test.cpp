@@ -16,8 +16,8 @@ using testing::HasSubstr;
 pcb* spawn_counter(void (*wait)(), int& wakeups)
 {
     return spawn("COUNT", [wait, &wakeups] {
-        for (;; ++wakeups)
-            wait();
+        for (wait(); !proc_ending(); wait())
+            ++wakeups;
     });
 }
 
@@ -122,7 +122,7 @@ TEST(Process, TimedWaitTellsATriggerFromTheTimeOut)
 TEST(Process, TheTimekeeperNeverBlocks)
 {
     spawn("TICKER", [] {
-        for (;; task_switch())
+        for (; !proc_ending(); task_switch())
             advance_clock(1);
     });
     proc_set_timekeeper(proc_current());

@@ -33,6 +33,9 @@ struct Outgoing : SessionFixture {
         flexnet_hooks.fdest_time = [](const ax25_addr&) { return flexnet_time; };
     }
 
+    // The sessions on them end while they are still there.
+    ~Outgoing() override { circuits.clear(); }
+
     static l7_handle* open(std::string_view words, l7_handle* handle = nullptr)
     {
         return l7_connect(handle, nullptr, nullptr, ax25_aton("N0USR"), l2_mycall(), argwords(words, 10));
