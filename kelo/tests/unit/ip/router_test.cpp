@@ -226,8 +226,8 @@ TEST_F(Router, TranslationKeepsEveryChecksumRight)
 
 TEST_F(Router, PingTellsItsUserWhatCameBack)
 {
-    static FakeConnection other("N0ONE");
-    static FakeConnection user("N0TWO");
+    FakeConnection other("N0ONE");
+    FakeConnection user("N0TWO");
     other.connect();
     user.connect();
     EXPECT_TRUE(holds(user.command("ping 44.0.0.1"), "ping to 44.0.0.1 ...\r\r"));
