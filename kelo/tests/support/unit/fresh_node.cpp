@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // Given by the sanitizers' runtime, where there is one.
@@ -24,9 +25,9 @@ std::string place(const void* code)
 {
     if (!code)
         return "before it first ran";
-    std::array<char, symbol_room> text{};
     if (!__sanitizer_symbolize_pc)
         return "at " + std::to_string(reinterpret_cast<std::uintptr_t>(code));
+    std::array<char, symbol_room> text{};
     // The return address is past the call; one byte back is the call itself.
     void* const call = const_cast<char*>(static_cast<const char*>(code) - 1);
     __sanitizer_symbolize_pc(call, "%F %S", text.data(), text.size());
@@ -36,8 +37,8 @@ std::string place(const void* code)
 std::string describe(const DroppedProcess& process)
 {
     const char* state = process.lock_wait ? "waits for a lock" : process.ready ? "is ready but never returns" : "waits";
-    return "process \"" + process.name + "\" (" + std::to_string(process.id) + ") did not end when the node was reset: it " +
-           state + " " + place(process.waits_at);
+    return "process \"" + process.name + "\" (" + std::to_string(process.id) +
+           ") did not end when the node was reset: it " + state + " " + place(process.waits_at);
 }
 
 class FreshNode : public testing::EmptyTestEventListener {

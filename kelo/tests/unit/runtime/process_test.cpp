@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+
 namespace kelo {
 namespace {
 
@@ -130,6 +132,32 @@ TEST(Process, TheTimekeeperNeverBlocks)
     EXPECT_EQ(msclock() - start_msclock, 1U);
     proc_sleep(3000);
     EXPECT_EQ(msclock() - start_msclock, 3001U);
+}
+
+TEST(Process, AResetEndsWhatEndsOnTheFlagAndNamesWhatItDrops)
+{
+    spawn("ENDS", [] {
+        while (!proc_ending())
+            proc_wait();
+    });
+    spawn("SPINS", [] {
+        for (;;)
+            task_switch();
+    });
+    spawn("BLOCKS", [] {
+        for (;;)
+            proc_wait();
+    });
+    settle();
+    EXPECT_EQ(proc_reset(100), 2U);
+    std::map<std::string, DroppedProcess> dropped;
+    for (const DroppedProcess& process : proc_take_dropped())
+        dropped[process.name] = process;
+    ASSERT_EQ(dropped.size(), 2U);
+    EXPECT_TRUE(dropped["SPINS"].ready);
+    EXPECT_FALSE(dropped["BLOCKS"].ready || dropped["BLOCKS"].lock_wait);
+    EXPECT_NE(dropped["BLOCKS"].waits_at, nullptr);
+    EXPECT_TRUE(proc_take_dropped().empty());
 }
 
 TEST(Process, OnlyAProcessThatAgreesIsStopped)
