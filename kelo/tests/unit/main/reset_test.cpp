@@ -37,10 +37,11 @@ std::string count(const Range& range, Predicate predicate)
     return std::to_string(std::ranges::count_if(range, predicate));
 }
 
-// A table, and how much it holds.
+// A table, and how much it holds. A listing by command is shown only while the node has booted.
 struct Table {
     const char* name;
     std::string (*show)();
+    bool by_command = false;
 };
 
 const Table tables[] = {
@@ -56,10 +57,10 @@ const Table tables[] = {
     {"convers channels", [] { return std::to_string(cvs_channels.size()); }},
     {"convers hosts", [] { return std::to_string(cvs_dests.size()); }},
     {"convers links", [] { return count(cvs_links, [](const auto& link) { return link.has_value(); }); }},
-    {"IP routes", [] { return test::ip_command("iproute"); }},
+    {"IP routes", [] { return test::ip_command("iproute"); }, true},
     {"ARP", [] { return std::to_string(arp_entries().size()); }},
     {"TCP connections", [] { return count(tcb_table(), [](const TcpSocket& slot) { return slot != nullptr; }); }},
-    {"beacons", [] { return test::ip_command("beacon list"); }},
+    {"beacons", [] { return test::ip_command("beacon list"); }, true},
     {"processes", [] {
          std::vector<std::string> names;
          for (const pcb* process : proc_list())
@@ -69,21 +70,25 @@ const Table tables[] = {
      }},
 };
 
-std::vector<std::string> show_all()
+std::vector<std::string> show_all(bool booted = true)
 {
     std::vector<std::string> shown;
     for (const Table& table : tables)
-        shown.push_back(table.show());
+        shown.push_back(booted || !table.by_command ? table.show() : "");
     return shown;
 }
 
-// What users and peers bring to a node: daemons started, routes, neighbours on NetROM and FlexNet, users in the
-// mailbox and in convers, a convers host behind a link.
+// What users and peers bring to a node: daemons started, and then routes, neighbours on NetROM and FlexNet, users in
+// the mailbox and in convers, a convers host behind a link.
 struct Crowd {
     Crowd()
     {
         test::ip_command("start routed; start tcpd; start httpd; start telnetd; start conversd N0NODE-5; "
                          "start beacond; start callchkd; start postatd");
+    }
+
+    void fill()
+    {
         test::ip_command("myip 44.0.0.2; arp add 44.0.0.1 slip sdev0; iproute add 44.1.0.0/16 slip 44.0.0.1");
         test::ip_command("beacon add 600 0 ID text hello; mheard add 1:FIXED; router flexnet add 0:N0FLX");
 
@@ -113,7 +118,9 @@ struct Crowd {
 
 TEST(Reset, EmptiesEveryTableThatUsersAndPeersFillAndTheNodeServesAgain)
 {
+    const std::vector<std::string> unbooted = show_all(false);
     std::vector<std::string> fresh;
+    std::vector<std::string> first_started;
     std::vector<std::string> full;
     for (int boot = 1; boot <= 2; ++boot) {
         node_boot("AUTOBOOT");
@@ -123,6 +130,11 @@ TEST(Reset, EmptiesEveryTableThatUsersAndPeersFillAndTheNodeServesAgain)
         EXPECT_EQ(show_all(), fresh) << "boot " << boot << ": every table is as a fresh node has it";
 
         Crowd crowd;
+        const std::vector<std::string> started = show_all();
+        if (boot == 1)
+            first_started = started;
+        EXPECT_EQ(started, first_started) << "boot " << boot << ": the daemons start on empty tables";
+        crowd.fill();
         EXPECT_THAT(crowd.boxer.command("version"), testing::HasSubstr("KELO 1.39 for ")) << "boot " << boot;
         const std::vector<std::string> shown = show_all();
         for (std::size_t row = 0; row < std::size(tables); ++row)
@@ -130,8 +142,9 @@ TEST(Reset, EmptiesEveryTableThatUsersAndPeersFillAndTheNodeServesAgain)
         if (boot == 1)
             full = shown;
         EXPECT_EQ(shown, full) << "the node that booted again serves as the first did";
+
         node_reset();
-        EXPECT_EQ(proc_list().size(), 1U) << "boot " << boot;
+        EXPECT_EQ(show_all(false), unbooted) << "boot " << boot << ": every table is as it was before the first boot";
     }
 }
 
