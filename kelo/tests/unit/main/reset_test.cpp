@@ -8,7 +8,6 @@
 #include "convers/channel.h"
 #include "convers/connection.h"
 #include "convers/destination.h"
-#include "convers/output.h"
 #include "convers/permlink.h"
 #include "flexnet/destinations.h"
 #include "flexnet/link_table.h"
@@ -98,12 +97,13 @@ struct Crowd {
         fl_setdesttime({{'D', 'B', '0', 'F', 'A', 'R'}}, *fl_linkup(flex.l2), 5);
 
         EXPECT_TRUE(boxer.connect());
-        boxer.command("mail");
+        EXPECT_THAT(boxer.command("version"), testing::HasSubstr("KELO 1.39 for "));
+        boxer.command("bbs");
         EXPECT_TRUE(chatter.connect());
         chatter.command("conv");
         permlink_add("n0hst", {.port = port_passive, .call = ax25_aton("N0HST")});
         EXPECT_TRUE(host.connect());
-        host.type("convers\r/\xFF\x80HOST n0hst Rev1 Admpu\r");
+        host.type("convers\r^HOST n0hst Rev1 Admpu\r");
     }
 
     // The partner that the operator added is saved, and a fresh node has none.
@@ -135,7 +135,6 @@ TEST(Reset, EmptiesEveryTableThatUsersAndPeersFillAndTheNodeServesAgain)
             first_started = started;
         EXPECT_EQ(started, first_started) << "boot " << boot << ": the daemons start on empty tables";
         crowd.fill();
-        EXPECT_THAT(crowd.boxer.command("version"), testing::HasSubstr("KELO 1.39 for ")) << "boot " << boot;
         const std::vector<std::string> shown = show_all();
         for (std::size_t row = 0; row < std::size(tables); ++row)
             EXPECT_NE(shown[row], fresh[row]) << "boot " << boot << ": " << tables[row].name << " is filled";
