@@ -60,7 +60,8 @@ const Table tables[] = {
     {"ARP", [] { return std::to_string(arp_entries().size()); }},
     {"TCP connections", [] { return count(tcb_table(), [](const TcpSocket& slot) { return slot != nullptr; }); }},
     {"beacons", [] { return test::ip_command("beacon list"); }, true},
-    {"processes", [] {
+    {"processes",
+     [] {
          std::vector<std::string> names;
          for (const pcb* process : proc_list())
              names.push_back(process->name);
