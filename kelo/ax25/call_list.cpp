@@ -68,4 +68,11 @@ bool calllist_allows(const calllist& list, const ax25_addr& station)
     return list.calls.empty() || listed == (list.mode == '+');
 }
 
+void calllists_reset()
+{
+    connect_list = {};
+    digipeat_list = {};
+    monitor_list = {};
+}
+
 } // namespace kelo

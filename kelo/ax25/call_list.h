@@ -24,6 +24,9 @@ inline calllist connect_list;  // who may connect to or through the node
 inline calllist digipeat_list; // whose frames are repeated
 inline calllist monitor_list;  // whose frames the terminal shows
 
+// Empties the three lists.
+void calllists_reset();
+
 // Whether the word starts with '+' or '-'.
 bool is_plusminus(std::string_view word);
 

@@ -130,4 +130,9 @@ void port_baudline(int port)
         user_printf("Modem %d: %8ld Baud\r", port, port_rxbaud(port));
 }
 
+void host_polls_reset()
+{
+    host_polls = {};
+}
+
 } // namespace kelo

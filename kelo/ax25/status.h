@@ -13,6 +13,9 @@ struct HostPolls {
 
 inline HostPolls host_polls;
 
+// Forgets the polls counted.
+void host_polls_reset();
+
 // Notes the moment from which the first status page counts its rates.
 void l2_status_init();
 

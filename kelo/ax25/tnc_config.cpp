@@ -289,4 +289,9 @@ void cmd_my_defport(std::string_view arguments)
         default_port = port;
 }
 
+void tnc_options_reset()
+{
+    tnc_options = {};
+}
+
 } // namespace kelo

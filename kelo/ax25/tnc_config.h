@@ -39,6 +39,9 @@ struct tnc_cfg {
 
 inline tnc_cfg tnc_options;
 
+// Back to the built-in settings.
+void tnc_options_reset();
+
 enum class ConfigLoad {
     loaded,
     missing,

@@ -178,4 +178,9 @@ void cmd_param_trans(std::string_view arguments)
         cfg_save();
 }
 
+void node_config_reset()
+{
+    node_config = {};
+}
+
 } // namespace kelo

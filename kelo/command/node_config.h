@@ -42,6 +42,9 @@ struct NodeConfig {
 
 extern NodeConfig node_config;
 
+// Back to the built-in settings.
+void node_config_reset();
+
 // Reads NETROM.CFG; a value that is missing or out of range stays as it is. False when the file cannot be opened.
 // After true, NetROM's own node entry has to be rebuilt.
 bool cfg_load();

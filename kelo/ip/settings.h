@@ -14,6 +14,12 @@ struct IpSettings {
 
 inline IpSettings ip_settings;
 
+// Back to nothing set, as before IP.NET.
+inline void ip_settings_reset()
+{
+    ip_settings = {};
+}
+
 // Names the server that the resolver asks; 0.0.0.0 for none.
 inline void dns_set_server(ip_addr address)
 {

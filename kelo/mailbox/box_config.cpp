@@ -56,4 +56,10 @@ bool mbx_cfg_save()
                        box_config_file);
 }
 
+void box_config_reset()
+{
+    box_config = {};
+    box_connect_list = {};
+}
+
 } // namespace kelo

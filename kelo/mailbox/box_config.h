@@ -34,6 +34,9 @@ struct BoxConfig {
 inline BoxConfig box_config;
 inline calllist box_connect_list;
 
+// Back to the defaults, as before the files are read.
+void box_config_reset();
+
 // Reads both files. What BOX.CFG lacks keeps its default.
 void mbx_cfg_load();
 

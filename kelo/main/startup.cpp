@@ -13,11 +13,7 @@
 #include "command/node_exit.h"
 #include "command/script.h"
 #include "command/system_info.h"
-#include "convers/channel.h"
-#include "convers/connection.h"
-#include "convers/destination.h"
-#include "convers/permlink.h"
-#include "convers/state.h"
+#include "convers/closing.h"
 #include "daemons/beacon.h"
 #include "daemons/call_check.h"
 #include "daemons/gateway.h"
@@ -55,6 +51,7 @@
 #include "os/program.h"
 #include "port/attach.h"
 #include "port/device.h"
+#include "port/drivers/tunnel.h"
 #include "runtime/buffer.h"
 #include "runtime/descriptor_io.h"
 #include "runtime/log.h"
@@ -183,35 +180,15 @@ void node_boot(std::string_view boot_script)
 
 namespace {
 
-// The settings and tables that every layer shows to the others, back to their built-in values.
-void reset_shared_tables()
+// What the boot script and AUTOEXEC bring up, each layer's own tables, the highest layer first.
+void reset_terminal()
 {
-    node_config = {};
-    tnc_options = {};
-    ip_settings = {};
-    box_config = {};
-    box_connect_list = {};
-    connect_list = {};
-    digipeat_list = {};
-    monitor_list = {};
-    host_polls = {};
-    router_figures = {};
-    term_state = {};
+    term_state_reset();
     tnc_commands_reset();
     host_mode_reset();
     monitor_reset();
-    report_nodes = {};
-    node_table = {};
-    nr_links = {};
-    cvs_links = {};
-    cvs_conns.clear();
-    cvs_channels.clear();
-    cvs_dests.clear();
-    cvs_now = cvs_boot = 0;
-    cvs_myhost.clear();
 }
 
-// What the daemons that the boot script starts keep between their runs.
 void reset_daemons()
 {
     beacon_reset();
@@ -220,17 +197,20 @@ void reset_daemons()
     port_watch_reset();
 }
 
-// The IP router, TCP and UDP, and the servers over them.
+void reset_services()
+{
+    dns_cache_reset();
+    httpd_reset();
+    named_reset();
+    ntp_clock_reset();
+}
+
 void reset_ip()
 {
     tcpd_reset();
     tcp_events_reset();
     tcp_tcb_reset();
     udp_reset();
-    dns_cache_reset();
-    httpd_reset();
-    named_reset();
-    ntp_clock_reset();
     ip_router_reset();
     arp_reset();
     cslip_reset();
@@ -240,6 +220,50 @@ void reset_ip()
     reasm_reset();
     ip_routes_reset();
     iptrans_reset();
+    ip_settings_reset();
+}
+
+// The upper layers, backward from how `start_upper_layers` brings them up.
+void reset_upper_layers()
+{
+    router_figures_reset();
+    fdest_table_reset(0);
+    fl_reset();
+    broadcasts_reset();
+    route_update_reset();
+    bcdest_reset();
+    node_table_reset();
+    nr_links_reset();
+    network_reset();
+    l7_reset(0);
+    l4_reset(0);
+    users_init(0);
+    box_config_reset();
+}
+
+void reset_link_layer()
+{
+    dama_reset();
+    l2_reset();
+    l2_portinit();
+    calllists_reset();
+    tnc_options_reset();
+    host_polls_reset();
+}
+
+void reset_runtime()
+{
+    tunnel_reset();
+    drvtab_reset();
+    buf_release();
+    term_io_reset();
+    os_watch_reset();
+    timer_reset();
+    netlog_forget();
+    module_reset();
+    script_reset();
+    node_config_reset();
+    bootpara_reset();
 }
 
 } // namespace
@@ -248,30 +272,14 @@ std::size_t node_reset()
 {
     dev_detachall();
     const std::size_t dropped = proc_reset();
-    drvtab_reset();
-    module_reset();
-    script_reset();
+    reset_terminal();
     reset_daemons();
-    broadcasts_reset();
-    route_update_reset();
-    bcdest_reset();
-    node_table_init(0);
+    reset_services();
+    cvs_reset();
     reset_ip();
-    reset_shared_tables();
-    fdest_table_reset(0);
-    fl_reset();
-    l7_reset(0);
-    l4_reset(0);
-    users_init(0);
-    dama_reset();
-    l2_reset();
-    l2_portinit();
-    buf_release();
-    term_io_reset();
-    os_watch_reset();
-    timer_reset();
-    netlog_forget();
-    bootpara_reset();
+    reset_upper_layers();
+    reset_link_layer();
+    reset_runtime();
     unwire_layers();
     return dropped;
 }

@@ -150,4 +150,9 @@ void nrlink_settime(nr_link& link, uint32_t time)
         node_route(*node);
 }
 
+void nr_links_reset()
+{
+    nr_links = {};
+}
+
 } // namespace kelo

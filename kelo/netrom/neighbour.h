@@ -43,6 +43,9 @@ constexpr size_t link_slots = 20;
 
 inline std::array<nr_link, link_slots> nr_links;
 
+// Forgets every link, the local one too, until `nrlink_init` makes them again.
+void nr_links_reset();
+
 // Routes over this link end in the node itself.
 inline nr_link& local_link()
 {

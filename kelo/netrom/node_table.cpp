@@ -279,4 +279,10 @@ void node_rttupdate(const ax25_addr& call, uint32_t sample_ms)
     node->retry_time = std::max(estimate, 2 * node_config.transport.tack);
 }
 
+void node_table_reset()
+{
+    node_table_init(0);
+    node_table = {};
+}
+
 } // namespace kelo

@@ -77,6 +77,9 @@ const ax25_addr& l3rtt_call();
 
 void node_table_init(size_t capacity);
 
+// Forgets every node and the process that cleans the table, as before the first `node_table_init`.
+void node_table_reset();
+
 // Null for an unknown node.
 nr_node* node_find(const ax25_addr& call);
 

@@ -71,4 +71,9 @@ l7_handle* term_find_channel(const ax25_addr& call)
     return nullptr;
 }
 
+void term_state_reset()
+{
+    term_state = {};
+}
+
 } // namespace kelo

@@ -34,6 +34,9 @@ struct TerminalState {
 
 inline TerminalState term_state;
 
+// Forgets the channels and the process that served them.
+void term_state_reset();
+
 inline bool in_host_mode()
 {
     return term_state.hostmode != HostMode::off;

@@ -251,4 +251,11 @@ constexpr drv_ops operations{
 const drv_ops axip_ops = operations<Carrier::raw_ip>;
 const drv_ops axudp_ops = operations<Carrier::udp>;
 
+void tunnel_reset()
+{
+    receivers = {};
+    peer_table = {};
+    refresher = nullptr;
+}
+
 } // namespace kelo

@@ -17,4 +17,8 @@ extern const drv_ops axip_ops;
 // UDP datagrams, from and to port 93 unless the options say otherwise.
 extern const drv_ops axudp_ops;
 
+// Forgets the processes that served the peers, once every peer is detached and no process of the node runs, so that
+// the next attachment starts them anew.
+void tunnel_reset();
+
 } // namespace kelo

@@ -1,0 +1,174 @@
+// A reset of a node at work: every table that users and peers fill is full when the reset comes, and as a fresh
+// node has it after the next boot, which serves as the first did.
+#include "main/startup.h"
+
+#include "ax25/heard_list.h"
+#include "ax25/link_table.h"
+#include "ax25/port_record.h"
+#include "convers/channel.h"
+#include "convers/connection.h"
+#include "convers/destination.h"
+#include "convers/permlink.h"
+#include "flexnet/destinations.h"
+#include "flexnet/link_table.h"
+#include "flexnet/maintenance.h"
+#include "ip/arp_table.h"
+#include "ip/tcp/tcb.h"
+#include "netrom/neighbour.h"
+#include "netrom/node_table.h"
+#include "runtime/process.h"
+#include "session/handle_pool.h"
+#include "session/user_table.h"
+#include "tests/support/convers_server.h"
+#include "tests/support/ip_network.h"
+#include "tests/support/neighbour.h"
+#include "tests/support/processes.h"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+
+namespace kelo {
+namespace {
+
+template <class Range, class Predicate>
+std::string count(const Range& range, Predicate predicate)
+{
+    return std::to_string(std::ranges::count_if(range, predicate));
+}
+
+// A table, and how much it holds. A listing by command is shown only while the node has booted.
+struct Table {
+    const char* name;
+    std::string (*show)();
+    bool by_command = false;
+};
+
+const Table tables[] = {
+    {"heard list", [] { return std::to_string(mh_copy().size()); }},
+    {"AX.25 links", [] { return count(l2_links(), [](const l2link& link) { return link.transferring(); }); }},
+    {"NetROM neighbours", [] { return count(nr_links, [](const nr_link& link) { return link.l2 != nullptr; }); }},
+    {"NetROM nodes", [] { return std::to_string(node_table.nodes.size()); }},
+    {"FlexNet partners", [] { return count(fl_links(), &fl_link::in_use); }},
+    {"FlexNet destinations", [] { return std::to_string(fdest_table().size()); }},
+    {"users", [] { return std::to_string(user_count()); }},
+    {"connection handles", [] { return std::to_string(l7_used()); }},
+    {"convers connections", [] { return std::to_string(cvs_conns.size()); }},
+    {"convers channels", [] { return std::to_string(cvs_channels.size()); }},
+    {"convers hosts", [] { return std::to_string(cvs_dests.size()); }},
+    {"convers links", [] { return count(cvs_links, [](const auto& link) { return link.has_value(); }); }},
+    {"IP routes", [] { return test::ip_command("iproute"); }, true},
+    {"ARP", [] { return std::to_string(arp_entries().size()); }},
+    {"TCP connections", [] { return count(tcb_table(), [](const TcpSocket& slot) { return slot != nullptr; }); }},
+    {"beacons", [] { return test::ip_command("beacon list"); }, true},
+    {"processes",
+     [] {
+         std::vector<std::string> names;
+         for (const pcb* process : proc_list())
+             names.push_back(process->name);
+         std::ranges::sort(names);
+         return testing::PrintToString(names);
+     }},
+};
+
+std::vector<std::string> show_all(bool booted = true)
+{
+    std::vector<std::string> shown;
+    for (const Table& table : tables)
+        shown.push_back(booted || !table.by_command ? table.show() : "");
+    return shown;
+}
+
+// What users and peers bring to a node: daemons started, and then routes, neighbours on NetROM and FlexNet, users in
+// the mailbox and in convers, a convers host behind a link.
+struct Crowd {
+    Crowd()
+    {
+        test::ip_command("start routed; start tcpd; start httpd; start telnetd; start conversd N0NODE-5; "
+                         "start beacond; start callchkd; start postatd");
+    }
+
+    void fill()
+    {
+        test::ip_command("myip 44.0.0.2; arp add 44.0.0.1 slip sdev0; iproute add 44.1.0.0/16 slip 44.0.0.1");
+        test::ip_command("beacon add 600 0 ID text hello; mheard add 1:FIXED; router flexnet add 0:N0FLX");
+
+        l2_portacon(0, 1);
+        west.join(LinkType::broadcast);
+        west.broadcast("\xFFWEST  " + test::nodes_entry("N0FAR", "FAR", "N0MID", 200));
+        fl_setdesttime({{'D', 'B', '0', 'F', 'A', 'R'}}, *fl_linkup(flex.l2), 5);
+
+        EXPECT_TRUE(boxer.connect());
+        EXPECT_THAT(boxer.command("version"), testing::HasSubstr("KELO 1.39 for "));
+        boxer.command("bbs");
+        EXPECT_TRUE(chatter.connect());
+        chatter.command("conv");
+        permlink_add("n0hst", {.port = port_passive, .call = ax25_aton("N0HST")});
+        EXPECT_TRUE(host.connect());
+        host.type("convers\r^HOST n0hst Rev1 Admpu\r");
+    }
+
+    // The partner that the operator added is saved, and a fresh node has none.
+    ~Crowd() { std::filesystem::remove("FLEXNET.CFG"); }
+
+    test::Neighbour west{"N0WST"};
+    test::Neighbour flex{"N0FLX"};
+    test::FakeConnection boxer{"N0BOX"};
+    test::Chatter chatter{"N0CVS"};
+    test::Chatter host{"N0HST"};
+};
+
+TEST(Reset, EmptiesEveryTableThatUsersAndPeersFillAndTheNodeServesAgain)
+{
+    const std::vector<std::string> unbooted = show_all(false);
+    std::vector<std::string> fresh;
+    std::vector<std::string> first_started;
+    std::vector<std::string> full;
+    for (int boot = 1; boot <= 2; ++boot) {
+        node_boot("AUTOBOOT");
+        test::settle();
+        if (boot == 1)
+            fresh = show_all();
+        EXPECT_EQ(show_all(), fresh) << "boot " << boot << ": every table is as a fresh node has it";
+
+        Crowd crowd;
+        const std::vector<std::string> started = show_all();
+        if (boot == 1)
+            first_started = started;
+        EXPECT_EQ(started, first_started) << "boot " << boot << ": the daemons start on empty tables";
+        crowd.fill();
+        const std::vector<std::string> shown = show_all();
+        for (std::size_t row = 0; row < std::size(tables); ++row)
+            EXPECT_NE(shown[row], fresh[row]) << "boot " << boot << ": " << tables[row].name << " is filled";
+        if (boot == 1)
+            full = shown;
+        EXPECT_EQ(shown, full) << "the node that booted again serves as the first did";
+
+        node_reset();
+        EXPECT_EQ(show_all(false), unbooted) << "boot " << boot << ": every table is as it was before the first boot";
+    }
+}
+
+bool runs(std::string_view name)
+{
+    return std::ranges::any_of(proc_list(), [name](const pcb* process) { return process->name == name; });
+}
+
+// The process that looks the peers up again is started anew by the first tunnel after a reset, whichever process
+// has taken the block that it had before.
+TEST(Reset, ATunnelAfterAResetHasItsPeersLookedUpAgain)
+{
+    for (int boot = 1; boot <= 2; ++boot) {
+        node_boot("AUTOBOOT");
+        test::settle();
+        test::FakeConnection user;
+        if (boot == 2) {
+            EXPECT_TRUE(user.connect()) << "a user takes a process block before the tunnel does";
+        }
+        EXPECT_THAT(test::ip_command("attach ip0 axudp 0 1 l0 d9 127.0.0.1"), testing::HasSubstr("attached"));
+        EXPECT_TRUE(runs("AXIP dns")) << "boot " << boot;
+        node_reset();
+    }
+}
+
+} // namespace
+} // namespace kelo
