@@ -48,7 +48,7 @@ void accept_until_stopped(const TcpService& service, uint8_t service_number, Ses
         return;
     }
     const l7_methods& methods = sockets->tcpsap_methods();
-    while (!proc_current()->stop) {
+    while (!proc_current()->stop && !proc_ending()) {
         const TcpSocket connection = sockets->tcp_accept_timeout(listener, accept_wait_ms);
         if (!connection)
             continue;

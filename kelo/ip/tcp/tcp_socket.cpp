@@ -58,7 +58,8 @@ TcpSocket tcp_accept_timeout(const TcpSocket& listener, int32_t ms)
     const auto settled = [&] { return listener->state != TcpState::listen || !listener->accepted.empty(); };
     if (ms == no_time_limit)
         sem_wait_until(listener->opener, settled);
-    for (uint32_t now = msclock(); !settled() && !clock_reached(now, deadline); now = msclock())
+    // The clock stands still while the node is reset, so the deadline would never come.
+    for (uint32_t now = msclock(); !settled() && !clock_reached(now, deadline) && !proc_ending(); now = msclock())
         proc_wait_ms(deadline - now);
     if (listener->accepted.empty())
         return nullptr;
