@@ -137,7 +137,11 @@ def test_a_full_disk_refuses_mail_and_keeps_what_it_has(start, channel):
     assert "No more memory\nKEEP.BRB Mail can't be stored" in answer
     assert len(list(Path(f"/proc/{node.process.pid}/cwd").glob("*.BOX"))) == len(stored) > 5
 
+    # A mail refused before its text is read to its end all the same: none of the commands in it runs.
     Path(f"/proc/{node.process.pid}/cwd/filler").write_bytes(b"x")
-    assert "No more memory for new mails" in ask(link, "send keep more")
+    answer = ask(link, "send keep more\ndir\nerase keep 1\n***END")
+    assert "No more memory for new mails\nKEEP.BRB Mail can't be stored" in answer
+    assert "boards:" not in answer and "removed" not in answer
+    assert readable_titles(link) == stored
     assert "1 removed" in ask(link, "erase keep 1")
     assert readable_titles(link) == stored[1:]
