@@ -89,6 +89,8 @@ TEST_F(Store, AFailedWriteLosesNoOtherMail)
     EXPECT_EQ(results, std::vector(2, StoreResult::not_written));
     EXPECT_FALSE(compacted);
     EXPECT_EQ(index_read("A.BRB"), before);
+    EXPECT_TRUE(contains(test::logged(), "Error writing 'A.BRB'"));
+    file_remove("KELO.LOG");
     EXPECT_EQ(findall("*").size(), 2 + 1 + 19U);
 
     EXPECT_EQ(store("A.BRB"), StoreResult::stored);
