@@ -91,9 +91,10 @@ bool prs_store(const cvs_conn& user)
     return write_record(record_of(user));
 }
 
+// Reading needs no folder that can be written.
 void prs_load(cvs_conn& user)
 {
-    File file(file_name, FileMode::update);
+    File file(file_name, FileMode::read);
     std::optional<Record> stored = seek_record(file, record_of(user));
     if (!stored)
         return;
