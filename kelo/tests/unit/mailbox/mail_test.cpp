@@ -101,9 +101,9 @@ TEST_F(Mail, ThatIsNotStoredIsReportedAndLeavesNothing)
     EXPECT_TRUE(answer.ends_with("#OK#\r#ABORT#\rINFO.BRB Mail can't be stored\r")) << answer;
 
     // A mail refused before its text is read to its end all the same, and nothing in it runs.
-    ASSERT_EQ(symlink("nowhere/x", message_file_name(mbx_counter() - 1).c_str()), 0);
+    ASSERT_EQ(symlink("nowhere/x", formatted("%08.8lX.NEW", mbx_counter() - 1).c_str()), 0);
     EXPECT_EQ(ann.type({"s info t\r", "dir\rerase info 1\r", "***END\r"}), "\rINFO.BRB Mail can't be stored\r");
-    message_remove(mbx_counter());
+    file_remove(formatted("%08.8lX.NEW", mbx_counter()));
 
     ann.type({"s info t\r", "half a mail"});
     ann.indicate(Indication::disconnected);
