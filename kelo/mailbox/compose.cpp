@@ -119,13 +119,15 @@ void store_mail(const user_session& sender, const std::string& target, const std
 void mbx_store(std::string_view arguments)
 {
     const std::string target = strupr(nexttok(arguments));
+    if (!disk_space_ok(room_for_a_mail)) {
+        user_printf("No more memory for new mails\r");
+        if (!target.empty())
+            refuse_mail(mbx_index_for(target));
+        return;
+    }
     if (target.empty()) {
         user_printf("Pse enter 'send <call/board>'\r");
         return;
-    }
-    if (!disk_space_ok(room_for_a_mail)) {
-        user_printf("No more memory for new mails\r");
-        return refuse_mail(mbx_index_for(target));
     }
     const auto title = ask_for_title(std::string(skipwhite(arguments)));
     if (!title)

@@ -148,6 +148,7 @@ def test_a_full_disk_refuses_mail_and_keeps_what_it_has(start, channel):
 
     # A mail refused before its text is read to its end all the same: none of the commands in it runs.
     Path(f"/proc/{node.process.pid}/cwd/filler").write_bytes(b"x")
+    assert ask(link, "send").startswith("\nNo more memory for new mails\n\n")
     answer = ask(link, "send keep more\ndir\nerase keep 1\n***END")
     assert "No more memory for new mails\nKEEP.BRB Mail can't be stored" in answer
     assert "boards:" not in answer and "removed" not in answer
