@@ -49,7 +49,7 @@ void hostcfg_load()
         read_entry(ByteReader(file.bytes(entry_size)));
 }
 
-void hostcfg_store()
+bool hostcfg_store()
 {
     std::vector<std::uint8_t> content(file_size);
     ByteWriter file(content);
@@ -57,7 +57,7 @@ void hostcfg_store()
         write_entry(file, link->name, link->path);
     while (file.room() != 0)
         write_entry(file, "", {.port = 0, .call = {.ssid_byte = ssid_reserved}});
-    state_save(file_name, content);
+    return state_save(file_name, content);
 }
 
 } // namespace kelo

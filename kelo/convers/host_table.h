@@ -6,7 +6,7 @@ namespace kelo {
 // Enters the file's neighbours as permlinks. Without a file there are none.
 void hostcfg_load();
 
-// Writes the permlinks. If that fails they last until the server stops.
-void hostcfg_store();
+// Writes the permlinks. If that fails they last until the server stops, and the result is false.
+bool hostcfg_store();
 
 } // namespace kelo

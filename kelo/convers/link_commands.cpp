@@ -88,7 +88,8 @@ void change_link(cvs_conn& sysop, CvsScanner words)
         permlink_remove(*link);
     if (!deleting && !permlink_add(name, path))
         cvs_append(sysop, "Link table full !\r");
-    hostcfg_store();
+    if (!hostcfg_store())
+        cvs_append(sysop, "Link table not saved !\r");
     sysop.verbose = false;
 }
 

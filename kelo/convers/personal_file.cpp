@@ -72,29 +72,35 @@ std::optional<Record> seek_record(File& file, const Record& wanted)
     }
 }
 
-} // namespace
-
-// Any user can ask for this as often as he likes, so it writes one record in place and does not wait for the disk.
-void prs_store(const cvs_conn& user)
+// Writes the record over the one with its key, or else behind the last whole record. Any user can ask for this as often
+// as he likes, so it writes in place and does not wait for the disk.
+bool write_record(const Record& record)
 {
-    const Record record = record_of(user);
     File file(file_name, FileMode::update);
     if (file)
         seek_record(file, record);
     else
         file = File(file_name, FileMode::create);
-    state_saved(file.write(record) && file.close(), file_name);
+    return state_saved(file.write(record) && file.close(), file_name);
 }
 
+} // namespace
+
+bool prs_store(const cvs_conn& user)
+{
+    return write_record(record_of(user));
+}
+
+// Reading needs no folder that can be written.
 void prs_load(cvs_conn& user)
 {
-    File file(file_name, FileMode::update);
+    File file(file_name, FileMode::read);
     std::optional<Record> stored = seek_record(file, record_of(user));
     if (!stored)
         return;
     take_over(*stored, user);
     if (std::exchange((*stored)[stamp_offset], current_stamp()) != current_stamp())
-        state_saved(file.write(*stored) && file.close(), file_name);
+        write_record(*stored);
 }
 
 } // namespace kelo

@@ -5,8 +5,8 @@
 
 namespace kelo {
 
-// Stores the user's present data; of the text there is room for 117 characters.
-void prs_store(const cvs_conn& user);
+// Stores the user's present data; of the text there is room for 117 characters. False when they could not be written.
+bool prs_store(const cvs_conn& user);
 
 // Gives the user his stored data, if there are any.
 void prs_load(cvs_conn& user);

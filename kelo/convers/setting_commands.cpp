@@ -54,15 +54,16 @@ Ending cvs_cmd_personal(cvs_conn& user, CvsScanner arguments)
         cvs_append(user, "*** No personal text to save.\r");
         return Ending::prompt;
     }
-    if (text.empty()) {
-        cvs_stamped(user, "Personal text and data saved.\r");
-    } else {
+    if (!text.empty()) {
         user.personal = is_personal_text(text) ? text : "";
         user.lastact = cvs_now;
         send_personal(&user, {user.name, user.host}, user.channel, user.personal, user.logintime);
         cvs_stamped(user, "Personal text %s.\r", user.personal.empty() ? "deleted" : "and data set");
     }
-    prs_store(user);
+    // What is set lasts for this visit in any case; the next one gets only what was saved.
+    const bool saved = prs_store(user);
+    if (text.empty() || !saved)
+        cvs_stamped(user, "Personal text and data %s.\r", saved ? "saved" : "not saved");
     return Ending::prompt;
 }
 

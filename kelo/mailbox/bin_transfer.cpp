@@ -8,6 +8,7 @@
 #include "runtime/file_search.h"
 #include "runtime/process.h"
 #include "runtime/quantity_text.h"
+#include "runtime/state_file.h"
 #include "runtime/text.h"
 #include "session/session_io.h"
 
@@ -44,7 +45,7 @@ void refuse_for_lack_of_space()
     user_printf("#ABORT#\rOut of disk space\r");
 }
 
-void receive_into(FileReplacement& upload, const BinHeader& header)
+void receive_into(FileReplacement& upload, std::string_view path, const BinHeader& header)
 {
     user_printf("#OK#\r");
     const auto crc = bin_read_data(header.length, [&](std::string_view data, auto) { upload.file().write(data); });
@@ -52,7 +53,7 @@ void receive_into(FileReplacement& upload, const BinHeader& header)
         quit_on_lost_input();
     else if (header.crc && header.crc != crc)
         user_printf("#ERROR#%u <> %u\r", *crc, *header.crc);
-    else if (!upload.commit())
+    else if (!state_saved(upload.commit(), path))
         refuse_for_lack_of_space();
     else
         user_printf("#OK#%u\r", *crc);
@@ -162,7 +163,7 @@ void bin_receive(std::string_view arguments)
         return refuse_for_lack_of_space();
 
     if (const auto upload = begin_upload(path))
-        receive_into(*upload, *header);
+        receive_into(*upload, path, *header);
     else
         user_printf("#ABORT#\rError opening File %s", path);
 }

@@ -4,8 +4,11 @@
 #include "mailbox/boards.h"
 #include "mailbox/raw_input.h"
 #include "mailbox/store.h"
+#include "runtime/log.h"
 #include "runtime/text.h"
 #include "session/user_table.h"
+
+#include <functional>
 
 namespace kelo {
 namespace {
@@ -15,6 +18,9 @@ constexpr std::uint32_t room_for_a_mail = 1024;
 struct MailBody {
     std::optional<std::uint16_t> crc; // of an upload
 };
+
+// Where the text of a mail goes: into its file, or nowhere when the mail was refused.
+using TextSink = std::function<void(std::string_view)>;
 
 std::optional<std::string> ask_for_title(std::string title)
 {
@@ -28,32 +34,41 @@ std::optional<std::string> ask_for_title(std::string title)
     return title;
 }
 
-std::optional<MailBody> receive_upload(NewMessage& message, const BinHeader& header)
+std::optional<MailBody> receive_upload(const TextSink& keep, const BinHeader& header)
 {
     user_printf("#OK#\r");
     const auto crc = bin_read_data(header.length, [&](std::string_view data, std::string_view surplus) {
-        message.write(data);
-        message.write(surplus);
+        keep(data);
+        keep(surplus);
     });
     return crc ? std::optional(MailBody{crc}) : std::nullopt;
 }
 
 // Reads on when the disk is full, or the rest of the text would be taken for commands.
-std::optional<MailBody> receive_body(NewMessage& message)
+std::optional<MailBody> receive_body(const TextSink& keep)
 {
     TypedText text(TypedText::MarkerCase::upper_or_lower);
     while (const auto piece = text.next()) {
-        message.write(piece->text);
+        keep(piece->text);
         if (piece->is_last)
             return MailBody{};
         const auto header = piece->is_line ? parse_bin_header(piece->text) : std::nullopt;
         if (!header)
             continue;
         if (bin_fits(*header))
-            return receive_upload(message, *header);
+            return receive_upload(keep, *header);
         user_printf("#ABORT#\rNo more memory for new mails\r");
     }
     return std::nullopt;
+}
+
+// The sender is told last, after the whole text, and the node's log keeps it too.
+void report_unstored(std::string_view index_name, const MailBody& body)
+{
+    if (body.crc)
+        user_printf("#ABORT#\r");
+    user_printf("%s Mail can't be stored\r", index_name);
+    netlog("!%s Mail can't be stored", index_name);
 }
 
 void report_failure(StoreResult reason, std::string_view index_name, const MailBody& body)
@@ -64,19 +79,27 @@ void report_failure(StoreResult reason, std::string_view index_name, const MailB
         user_printf("%s No Filename\n", index_name);
     else if (reason == StoreResult::index_not_opened)
         user_printf("%s not opened\n", index_name);
-    if (body.crc)
-        user_printf("#ABORT#\r");
-    user_printf("%s Mail can't be stored\r", index_name);
+    report_unstored(index_name, body);
+}
+
+// A mail that is refused before its text is read to its end all the same: a sender cannot know in advance, and
+// whatever he sends next would otherwise be taken for commands.
+void refuse_mail(std::string_view index_name)
+{
+    const auto body = receive_body([](std::string_view) {});
+    if (!body)
+        return quit_on_lost_input();
+    report_unstored(index_name, *body);
 }
 
 void store_mail(const user_session& sender, const std::string& target, const std::string& title)
 {
     NewMessage message({sender.calltext, title, formatted("%-1.8s", target)});
     if (!message)
-        return report_failure(StoreResult::not_written, mbx_index_for(target), {});
+        return refuse_mail(mbx_index_for(target));
 
     user_printf("PSE type mail for %s. End with ^Z or ***END\r", target);
-    const auto body = receive_body(message);
+    const auto body = receive_body([&](std::string_view text) { message.write(text); });
     if (!body)
         return quit_on_lost_input();
 
@@ -95,11 +118,13 @@ void store_mail(const user_session& sender, const std::string& target, const std
 
 void mbx_store(std::string_view arguments)
 {
+    const std::string target = strupr(nexttok(arguments));
     if (!disk_space_ok(room_for_a_mail)) {
         user_printf("No more memory for new mails\r");
+        if (!target.empty())
+            refuse_mail(mbx_index_for(target));
         return;
     }
-    const std::string target = strupr(nexttok(arguments));
     if (target.empty()) {
         user_printf("Pse enter 'send <call/board>'\r");
         return;

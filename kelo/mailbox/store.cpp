@@ -8,6 +8,8 @@
 #include "runtime/process.h"
 #include "runtime/text.h"
 
+#include <set>
+
 namespace kelo {
 namespace {
 
@@ -49,6 +51,53 @@ std::optional<FileStatus> message_status(std::uint32_t number)
     return status && status->regular && status->size >= header_size ? status : std::nullopt;
 }
 
+// A message is written under this name and takes its own only once an index names it. So a draft is always a message
+// that the box began and did not confirm, or one that a kill caught between its index entry and its renaming.
+std::string draft_file_name(std::uint32_t number)
+{
+    return formatted("%08.8lX.NEW", number);
+}
+
+// The numbers of the files whose names `name_of` gives, the lowest first.
+template <class NameOf>
+std::vector<std::uint32_t> numbered_files(NameOf name_of)
+{
+    std::vector<std::uint32_t> numbers;
+    for (const std::string& name : dir_names(".")) {
+        const auto number = parse_number(name.substr(0, name.find('.')), 16);
+        if (number && name == name_of(static_cast<std::uint32_t>(*number)))
+            numbers.push_back(static_cast<std::uint32_t>(*number));
+    }
+    std::ranges::sort(numbers);
+    return numbers;
+}
+
+// The entries of all indexes. Nothing when one of them cannot be read.
+std::optional<std::set<std::uint32_t>> indexed_numbers()
+{
+    std::set<std::uint32_t> numbers;
+    for (const find_result& index : findall("*.?RB")) {
+        const auto entries = index_read(index.path);
+        if (!entries)
+            return std::nullopt;
+        numbers.insert(entries->begin(), entries->end());
+    }
+    return numbers;
+}
+
+// Ends what a kill left of storing messages: a draft that an index names was confirmed and becomes its message, any
+// other is removed. While an index cannot be read, any draft may have been confirmed, so none is removed.
+void settle_drafts()
+{
+    const auto indexed = indexed_numbers();
+    for (const std::uint32_t number : numbered_files(draft_file_name)) {
+        if (!indexed || indexed->contains(number))
+            file_rename(draft_file_name(number), message_file_name(number));
+        else
+            file_remove(draft_file_name(number));
+    }
+}
+
 // An index may still name a message that is gone. If a new one took that number, it would appear on a second board,
 // whose owner could erase it.
 std::uint32_t lowest_number_in_use()
@@ -62,9 +111,14 @@ std::uint32_t lowest_number_in_use()
     return lowest;
 }
 
+bool number_taken(std::uint32_t number)
+{
+    return file_status(message_file_name(number)) || file_status(draft_file_name(number));
+}
+
 std::uint32_t next_free_number()
 {
-    while (file_status(message_file_name(mbx_next_msgno()))) {
+    while (number_taken(mbx_next_msgno())) {
     }
     return mbx_counter();
 }
@@ -84,6 +138,7 @@ IndexAppend append_patiently(std::string_view index_name, std::uint32_t number)
 void mbx_init()
 {
     mbx_cfg_load();
+    settle_drafts();
     const std::uint32_t lowest = lowest_number_in_use();
     box_config.counter = lowest > lowest_counter ? lowest - 1 : lowest_fresh_counter + os_random() / 2;
 }
@@ -110,14 +165,7 @@ std::string message_file_name(std::uint32_t number)
 
 std::vector<std::uint32_t> message_numbers()
 {
-    std::vector<std::uint32_t> numbers;
-    for (const std::string& name : dir_names(".")) {
-        const auto number = parse_number(name.substr(0, name.find('.')), 16);
-        if (number && name == message_file_name(static_cast<std::uint32_t>(*number)))
-            numbers.push_back(static_cast<std::uint32_t>(*number));
-    }
-    std::ranges::sort(numbers);
-    return numbers;
+    return numbered_files(message_file_name);
 }
 
 std::optional<StoredMessage> message_open(std::uint32_t number)
@@ -148,7 +196,7 @@ bool index_compact(std::string_view index_name)
 }
 
 NewMessage::NewMessage(const msg_header& header)
-    : number_(next_free_number()), file_(message_file_name(number_), FileMode::create), pending_(file_)
+    : number_(next_free_number()), file_(draft_file_name(number_), FileMode::create), pending_(file_)
 {
     write(text_of(encode(header)));
 }
@@ -156,7 +204,7 @@ NewMessage::NewMessage(const msg_header& header)
 NewMessage::~NewMessage()
 {
     if (pending_)
-        message_remove(number_);
+        file_remove(draft_file_name(number_));
 }
 
 void NewMessage::write(std::string_view text)
@@ -177,6 +225,9 @@ StoreResult NewMessage::commit(std::string_view index_name)
     const IndexAppend result = append_patiently(index_name, number_);
     if (result != IndexAppend::done)
         return result == IndexAppend::not_opened ? StoreResult::index_not_opened : StoreResult::not_written;
+    // No other process runs before the renaming, so none finds the entry without its message.
+    if (!file_rename(draft_file_name(number_), message_file_name(number_)))
+        return StoreResult::not_written;
     pending_ = false;
     return StoreResult::stored;
 }

@@ -1,5 +1,6 @@
 // The mail store. A message is one file in the working directory, named by its number: a header and then the text.
-// It counts as stored once its number is in an index, and by then both files are on the disk.
+// It counts as stored once its number is in an index, and by then both files are on the disk. Until then it is a draft
+// under a name of its own, which the next start removes if a kill left it.
 #pragma once
 
 #include "mailbox/index.h"
@@ -18,7 +19,7 @@ struct msg_header {
     std::string to;
 };
 
-// Loads the mailbox's settings and puts the counter below every number in use.
+// Loads the mailbox's settings, settles the drafts that a kill left, and puts the counter below every number in use.
 void mbx_init();
 
 // Steps the counter down and returns it.

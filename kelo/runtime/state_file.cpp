@@ -17,9 +17,11 @@ bool state_save(std::string_view path, std::string_view content, Format<std::str
 
 bool state_saved(bool saved, std::string_view path, Format<std::string_view> complaint)
 {
-    if (!saved)
-        netlog(complaint, path);
-    return saved;
+    if (saved)
+        return true;
+    // A save that failed while nobody listened must still leave a trace, so it goes to the log file too.
+    vnetlog('!' + std::string(complaint.text), complaint.where, {FormatArgument(path)});
+    return false;
 }
 
 } // namespace kelo

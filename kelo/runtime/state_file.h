@@ -13,7 +13,8 @@ namespace kelo {
 inline constexpr char unsaved_wording[] = "Error writing '%s'";
 
 // Replaces the state file `path` by `content` (see `file_replace`). A failure leaves the old file whole and is logged
-// to the listeners with the file's name, in `complaint`; the result is for a caller that also tells its user.
+// to the listeners and the log file with the file's name, in `complaint`; the result is for a caller that also tells
+// its user.
 bool state_save(std::string_view path, std::span<const std::uint8_t> content,
                 Format<std::string_view> complaint = unsaved_wording);
 bool state_save(std::string_view path, std::string_view content, Format<std::string_view> complaint = unsaved_wording);

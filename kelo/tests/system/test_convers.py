@@ -82,3 +82,17 @@ def test_a_chain_of_three_nodes_splits_and_grows_together_again(start_node, buil
         wait_until(lambda: channels(ann) == channels(bob) == channels(cat) == expected, "one state on all nodes")
         assert "Bob in the middle" in listing(cat, "/who @middle")
         assert re.findall(r"(\w+) +\(vl-3.12x\)", listing(ann, "/destinations")) == ["east", "middle"]
+
+
+
+def test_a_read_only_folder_gives_users_their_stored_data_and_saves_nothing(start, channel):
+    record = b"AB1CD " + b"Stored text".ljust(118, b"\0") + bytes([0, 100, 0x3B, 0x3B])
+    read_only = 'mount --bind . . && mount -o remount,bind,ro . && cd "$PWD" && exec "$@"'
+    start(autoexec=["start conversd N0NODE"], files={"convers.prs": record},
+          wrapper=["unshare", "--mount", "sh", "-c", read_only, "sh"])
+    user = enter(channel, "AB1CD", "N0NODE")
+    user.send_line("/width")
+    assert "width is 100" in user.expect(re.compile(r"width is \d+"))
+    assert "Stored text" in listing(user, "/who n")
+    user.send_line("/personal")
+    assert "data not saved" in user.expect(re.compile(r"Personal text and data .*\n"))

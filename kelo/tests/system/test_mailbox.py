@@ -3,6 +3,7 @@
 import binascii
 import random
 import re
+import struct
 import time
 from pathlib import Path
 
@@ -101,12 +102,20 @@ def readable_titles(link):
     return [title for title, _ in mails]
 
 
+def unindexed_mail_files(folder):
+    """The mail files of a node's folder that no index names."""
+    named = {number for index in folder.glob("*.?RB") for (number,) in struct.iter_unpack("<I", index.read_bytes())}
+    return [path.name for path in folder.glob("*.BOX") if int(path.stem, 16) not in named]
+
+
 def test_no_confirmed_mail_is_lost_when_the_node_is_killed(start_node):
     chance = random.Random()
     confirmed = set()
     for life in range(15):
         with UdpChannel() as channel:
             node = start_node(boot=[f"my call {NODE}", channel.attach(port=0)], build="optimised")
+            # What a kill cut short is gone, and nothing else.
+            assert unindexed_mail_files(node.folder) == [] and not list(node.folder.glob("*.NEW"))
             link, _ = enter_box(channel, "N0AAA")
             # Each kill may leave one more of the second user's mails, which all have one title.
             titles = [title for title in readable_titles(link) if title != "gone"]
@@ -137,7 +146,12 @@ def test_a_full_disk_refuses_mail_and_keeps_what_it_has(start, channel):
     assert "No more memory\nKEEP.BRB Mail can't be stored" in answer
     assert len(list(Path(f"/proc/{node.process.pid}/cwd").glob("*.BOX"))) == len(stored) > 5
 
+    # A mail refused before its text is read to its end all the same: none of the commands in it runs.
     Path(f"/proc/{node.process.pid}/cwd/filler").write_bytes(b"x")
-    assert "No more memory for new mails" in ask(link, "send keep more")
+    assert ask(link, "send").startswith("\nNo more memory for new mails\n\n")
+    answer = ask(link, "send keep more\ndir\nerase keep 1\n***END")
+    assert "No more memory for new mails\nKEEP.BRB Mail can't be stored" in answer
+    assert "boards:" not in answer and "removed" not in answer
+    assert readable_titles(link) == stored
     assert "1 removed" in ask(link, "erase keep 1")
     assert readable_titles(link) == stored[1:]

@@ -1,6 +1,8 @@
 #include "convers/permlink.h"
 #include "tests/unit/convers/convers_fixture.h"
 
+#include <filesystem>
+
 namespace kelo {
 namespace {
 
@@ -230,6 +232,13 @@ TEST_F(ConversHost, TheSysopChangesTheTableOfLinks)
     for (int number = 0; number < 14; ++number)
         op.ask("/links n" + std::to_string(number));
     EXPECT_TRUE(has(op.ask("/links full"), "Link table full !\r"));
+}
+
+TEST_F(ConversHost, ALinkThatCannotBeSavedIsSaidToBeSo)
+{
+    std::filesystem::create_directory("CVSHOST.CFG");
+    Chatter& op = enter("OP", 1, true);
+    EXPECT_TRUE(op.ask("/links north").starts_with("Link table not saved !\r"));
 }
 
 } // namespace

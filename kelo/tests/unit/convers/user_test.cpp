@@ -256,13 +256,14 @@ TEST_F(ConversUser, PersonalDataAreKeptInOneRecordEach)
               personal_record("BOB", std::string(118, 'b'), "\x3B\x1F\x07\xFE") + stored);
 }
 
-TEST_F(ConversUser, PersonalDataThatCannotBeSavedAreLogged)
+TEST_F(ConversUser, PersonalDataThatCannotBeSavedAreSaidToBeSoAndLogged)
 {
     std::filesystem::create_directory("convers.prs");
     test::MonitorListener log;
 
     Chatter& ann = enter("ANN", 1);
-    ann.type("/pers first\r");
+    EXPECT_TRUE(has(ann.ask("/pers first"), "data set.\r*** ( 1:46) Personal text and data not saved.\r"));
+    EXPECT_EQ(ann.ask("/pers"), "*** ( 1:46) Personal text and data not saved.\r");
 
     EXPECT_TRUE(has(log.take(), "Error writing 'convers.prs'"));
 }

@@ -87,6 +87,7 @@ TEST_F(Mail, TakesABinaryUploadUntouchedByNotices)
 TEST_F(Mail, ThatIsNotStoredIsReportedAndLeavesNothing)
 {
     EXPECT_TRUE(ann.type({"s a* t\r", "x\x1A"}).ends_with("A*.BRB No Filename\rA*.BRB Mail can't be stored\r"));
+    EXPECT_TRUE(contains(test::logged(), "A*.BRB Mail can't be stored\n"));
     dir_make("DIR.BRB");
     ann.command("s dir t\r\x1A");
     ASSERT_TRUE(test::run_until([&] { return !ann.frames.empty(); }));
@@ -99,9 +100,10 @@ TEST_F(Mail, ThatIsNotStoredIsReportedAndLeavesNothing)
     }
     EXPECT_TRUE(answer.ends_with("#OK#\r#ABORT#\rINFO.BRB Mail can't be stored\r")) << answer;
 
-    ASSERT_EQ(symlink("nowhere/x", message_file_name(mbx_counter() - 1).c_str()), 0);
-    EXPECT_EQ(ann.ask("s info t"), "INFO.BRB Mail can't be stored\r");
-    message_remove(mbx_counter());
+    // A mail refused before its text is read to its end all the same, and nothing in it runs.
+    ASSERT_EQ(symlink("nowhere/x", formatted("%08.8lX.NEW", mbx_counter() - 1).c_str()), 0);
+    EXPECT_EQ(ann.type({"s info t\r", "dir\rerase info 1\r", "***END\r"}), "\rINFO.BRB Mail can't be stored\r");
+    file_remove(formatted("%08.8lX.NEW", mbx_counter()));
 
     ann.type({"s info t\r", "half a mail"});
     ann.indicate(Indication::disconnected);

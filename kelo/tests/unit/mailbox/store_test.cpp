@@ -32,6 +32,30 @@ TEST_F(Store, WritesItsFilesInTheirFixedLayout)
     EXPECT_EQ(status.st_mode & ACCESSPERMS, 0600U);
 }
 
+// What a kill leaves while messages are stored: drafts with and without their index entries.
+TEST_F(Store, AStartRemovesOnlyTheDraftsThatWereNeverConfirmed)
+{
+    ASSERT_EQ(store("A.BRB"), StoreResult::stored);
+    const std::string confirmed = test::read_file(message_file_name(mbx_counter()));
+    test::write_file("FFFFFFF0.NEW", confirmed);
+    test::write_file("A.BRB", test::read_file("A.BRB") + "\xF0\xFF\xFF\xFF"s);
+    test::write_file("FFFFFFF1.NEW", "N0FROM");
+    for (const char* foreign : {"FFFFFFF2.BOX", "NOTES.NEW", "fffffff3.NEW", "FFFFFFF4.NEW.BAK"})
+        test::write_file(foreign, "keep");
+
+    mbx_init();
+    EXPECT_EQ(test::read_file("FFFFFFF0.BOX"), confirmed);
+    EXPECT_FALSE(file_status("FFFFFFF0.NEW") || file_status("FFFFFFF1.NEW") || file_status("FFFFFFF1.BOX"));
+    for (const char* foreign : {"FFFFFFF2.BOX", "NOTES.NEW", "fffffff3.NEW", "FFFFFFF4.NEW.BAK"})
+        EXPECT_EQ(test::read_file(foreign), "keep") << foreign;
+
+    // While an index cannot be read, any draft may be a confirmed message.
+    test::write_file("FFFFFFF5.NEW", confirmed);
+    dir_make("B.BRB");
+    mbx_init();
+    EXPECT_EQ(test::read_file("FFFFFFF5.BOX"), confirmed);
+}
+
 TEST_F(Store, BoundsWhatItReads)
 {
     test::write_file("BOX.CFG", std::string(200, 'x'));
@@ -89,6 +113,8 @@ TEST_F(Store, AFailedWriteLosesNoOtherMail)
     EXPECT_EQ(results, std::vector(2, StoreResult::not_written));
     EXPECT_FALSE(compacted);
     EXPECT_EQ(index_read("A.BRB"), before);
+    EXPECT_TRUE(contains(test::logged(), "Error writing 'A.BRB'"));
+    file_remove("KELO.LOG");
     EXPECT_EQ(findall("*").size(), 2 + 1 + 19U);
 
     EXPECT_EQ(store("A.BRB"), StoreResult::stored);

@@ -104,6 +104,13 @@ TEST_F(Sysop, ReplacesAFileOnlyByAWholeUpload)
     EXPECT_EQ(upload({"#BIN#3#|1\r", "abc"}), "#OK#\r#ERROR#7908 <> 1\r");
     EXPECT_EQ(upload({"#BIN#0\r"}), "");
     EXPECT_EQ(upload({"#BIN#-1\r"}), "#ABORT#\rOut of disk space\r");
+
+    // A folder that takes the name while the file arrives.
+    EXPECT_EQ(sysop.type({"xload g\r", "#BIN#3\r"}), "\rPlease send binary file 'g'\r#OK#\r");
+    dir_make("g");
+    EXPECT_EQ(sysop.type({"abc"}), "#ABORT#\rOut of disk space\r");
+    EXPECT_TRUE(contains(test::logged(), "Error writing 'g'\n"));
+
     std::string answer;
     {
         const test::FileSizeLimit limit(2);

@@ -13,7 +13,7 @@
 namespace kelo {
 namespace {
 
-TEST(StateFile, ASaveThatFailsIsLoggedWithTheFileNameAndKeepsTheOldFile)
+TEST(StateFile, ASaveThatFailsIsLoggedWithTheFileNameToTheFileAndKeepsTheOldFile)
 {
     proc_init_main("TEST");
     buf_init(35, 100);
@@ -26,6 +26,9 @@ TEST(StateFile, ASaveThatFailsIsLoggedWithTheFileNameAndKeepsTheOldFile)
     EXPECT_TRUE(state_save("LIST.CFG", "new"));
 
     EXPECT_EQ(log.take(), "TEST    :Error writing 'TABLE.CFG'\rTEST    :Error writing to file missing/LIST.CFG\r");
+    // With nobody listening, the log file still keeps them.
+    EXPECT_THAT(test::logged(), testing::ContainsRegex("TEST    :Error writing 'TABLE.CFG'\n.*TEST    :Error writing "
+                                                       "to file missing/LIST.CFG\n$"));
     EXPECT_TRUE(std::filesystem::is_directory("TABLE.CFG"));
     EXPECT_EQ(test::read_file("LIST.CFG"), "new");
 }
