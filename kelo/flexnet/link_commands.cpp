@@ -110,7 +110,9 @@ void add_local(std::string_view arguments)
 
 // The entry that the argument "port:call" names, if there is one.
 struct Named {
-    explicit Named(std::string_view argument) : port(parse_portcall(call, argument)), entry(fl_findport(port, call)) {}
+    explicit Named(std::string_view argument)
+        : port(parse_port_station(call, argument).value_or(-1)), entry(is_valid() ? fl_findport(port, call) : nullptr)
+    {}
 
     bool is_valid() const { return port >= 0; }
 

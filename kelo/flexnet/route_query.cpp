@@ -41,13 +41,14 @@ std::optional<Trace> parse(std::string_view text)
                  std::string(trim(text.substr(header_size)))};
 }
 
-// The entry that leads towards the first of the calls that is a known destination.
+// The entry that leads towards the first of the calls that is a known destination; without one, the link to the
+// asking node itself, which may not have been measured yet when it asks at link-up.
 const fl_link* way_back(const Trace& trace)
 {
     for (const std::string_view word : trace.words())
         if (const fl_dest* destination = fdest_lookup(ax25_aton(word)))
             return fdest_best(*destination).entry;
-    return nullptr;
+    return fl_find(ax25_aton(trace.calls));
 }
 
 void answer(const Trace& trace)
@@ -86,8 +87,11 @@ void follow(Trace trace)
     const ax25_addr target = ax25_aton(words.back());
     fl_dest* destination = fdest_lookup(target);
 
+    // A query for the node itself has arrived, however often the asking side put the node into the path.
     const auto is_own = [](std::string_view word) { return ax25_cmp(ax25_aton(word), l2_mycall()); };
-    if (std::ranges::count_if(words, is_own) != 1) {
+    if (fdest_ismycall(target)) {
+        answer(trace);
+    } else if (std::ranges::count_if(words, is_own) != 1) {
         netlog("Loop to %s detected", words.back());
         if (destination)
             std::ranges::replace_if(destination->times, [](int time) { return time > 0; }, 0);

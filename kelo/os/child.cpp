@@ -6,11 +6,15 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kelo {
 namespace {
 
 constexpr int shell_not_found = 127;
+
+// The commands that have been started and not yet destroyed; each leaves the list as it goes.
+std::vector<ChildProgram*> started;
 
 [[noreturn]] void become_shell(const char* command, int output)
 {
@@ -43,15 +47,23 @@ ChildProgram::ChildProgram(std::string_view command)
         become_shell(text.c_str(), writing.fd());
     pid_ = pid;
     output_ = std::move(reading);
+    started.push_back(this);
 }
 
 ChildProgram::~ChildProgram()
+{
+    end();
+    std::erase(started, this);
+}
+
+void ChildProgram::end()
 {
     if (ended())
         return;
     kill(pid_, SIGKILL);
     kill(-pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
+    pid_ = 0;
 }
 
 bool ChildProgram::ended()
@@ -59,6 +71,12 @@ bool ChildProgram::ended()
     if (pid_ != 0 && waitpid(pid_, nullptr, WNOHANG) != 0)
         pid_ = 0;
     return pid_ == 0;
+}
+
+void os_end_children()
+{
+    for (ChildProgram* command : started)
+        command->end();
 }
 
 } // namespace kelo

@@ -27,9 +27,16 @@ public:
     // True once the shell has ended. Never waits.
     bool ended();
 
+    // Kills the shell and everything it started, and waits for the shell.
+    void end();
+
 private:
     Descriptor output_;
     int pid_ = 0;
 };
+
+// Ends every shell command that is still running, as their owners would; for the moment the node leaves, since the
+// commands run in sessions of their own and would outlive it.
+void os_end_children();
 
 } // namespace kelo

@@ -97,7 +97,7 @@ void tnc_fetch(const TncRequest& request)
     ++host_polls.channel;
     if (request.channel.number == 0)
         tmon_poll();
-    else if (const OwnedBuffer received{l7_recv(request.channel.handle)})
+    else if (const OwnedBuffer received{channel_recv(request.channel)})
         tnc_received(request.channel.number, *received);
     else
         tnc_ok();

@@ -13,6 +13,7 @@ struct term_channel {
     l7_handle handle;
     ax25_addr mycall;
     uint8_t number = 0;
+    bufqueue held; // what a connection that has ended left for the operator, its end notice last
 
     bool connected() const { return !handle.is_free(); }
 };
@@ -51,6 +52,9 @@ l7_stat channel_status(term_channel& channel);
 // Whether frames or indications wait on the channel.
 bool channel_has_input(term_channel& channel);
 
+// The next frame or indication of the channel, the held ones first; null when nothing waits.
+buffer* channel_recv(term_channel& channel);
+
 // Sends up to 256 bytes as one frame. False when buffers are short or the connection refuses it. Without a connection
 // the text is dropped and counts as sent.
 bool channel_send(term_channel& channel, std::string_view text);
@@ -61,7 +65,8 @@ void term_idle();
 // Whether connects to the terminal are allowed and one of its channels has this call.
 bool is_termcall(const ax25_addr& call);
 
-// The handle of the first channel that has this call and no connection, for an incoming connection; or null.
+// The handle of the first channel that has this call and no connection, for an incoming connection; or null. A
+// connection that has ended no longer holds its channel, however long its notice waits for the operator.
 l7_handle* term_find_channel(const ax25_addr& call);
 
 } // namespace kelo

@@ -39,7 +39,7 @@ void show_traffic()
     else if (!channel_has_input(current_channel()))
         term_idle();
     task_switch();
-    while (const OwnedBuffer received{l7_recv(current_channel().handle)})
+    while (const OwnedBuffer received{channel_recv(current_channel())})
         tnc_received(current_channel().number, *received);
 }
 

@@ -1,8 +1,14 @@
 """Beacons, scheduled commands, the call check and gateway scripts on the running node."""
 
+import os
 import re
+import signal
+from pathlib import Path
+
+import pytest
 
 from box import NODE, PASSWORD, enter_as_sysop
+from harness import wait_until
 
 USAGE = "<interval [s]> <portnr> <tocall> { <viacall> } text [<beacontext>]"
 
@@ -68,3 +74,40 @@ def test_a_gateway_script_gives_no_sysop_rights(start):
     script = f'A:onstart c A: {NODE}\nA:onconnect q A: sysop\n'
     node = start(autoexec=["start trelvo"], files={"trelvo.net": script})
     node.wait_for_log("Sysop rejected")
+
+
+def descendants(pid):
+    """The processes below `pid`, each as (pid, name, start time), so that a later one with a reused pid is not taken."""
+    found = []
+    for task in Path(f"/proc/{pid}/task").glob("*"):
+        for child in (task / "children").read_text().split():
+            if (status := process_status(int(child))) is not None:
+                found += [status, *descendants(int(child))]
+    return found
+
+
+def process_status(pid):
+    try:
+        fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+        name = Path(f"/proc/{pid}/comm").read_text().strip()
+    except OSError:
+        return None
+    return None if fields[0] == "Z" else (pid, name, fields[19])
+
+
+@pytest.mark.parametrize("ending", ["QUIT", "prgexit"])
+def test_a_node_that_ends_takes_its_shell_programs_with_it(start, channel, ending):
+    node = start(f"passwd {PASSWORD}")
+    enter_as_sysop(channel).send_line("shell sleep 3411")
+    programs = wait_until(lambda: (below := descendants(node.process.pid)) and "sleep" in {p[1] for p in below} and below,
+                          "the shell program")
+    if ending == "QUIT":
+        node.quit()
+    else:
+        enter_as_sysop(channel, "N0OP-1").send_line("prgexit")
+        assert node.wait_for_exit() == 0
+
+    left = [program for program in programs if process_status(program[0]) == program]
+    for pid, _, _ in left:
+        os.kill(pid, signal.SIGKILL)
+    assert not left

@@ -95,6 +95,20 @@ def test_a_station_reaches_the_operator_through_the_node(node_on_air, air):
     terminal.expect("* (1) DISCONNECTED fm N0DX")
 
 
+def test_a_channel_whose_link_has_ended_takes_the_next_caller_while_the_operator_looks_elsewhere(node_on_air, air):
+    terminal = node_on_air().terminal
+    for command in ("I N0OP", "S2"):
+        terminal.tnc(command)
+    station = air.station("N0DX")
+    station.connect("N0OP", via=["N0NODE"]).disconnect()
+    link = station.connect("N0OP", via=["N0NODE"])
+    link.send("again\n")
+    terminal.tnc("S1")
+    terminal.expect("* (1) DISCONNECTED fm N0DX")
+    terminal.expect("* (1) CONNECTED to N0DX")
+    terminal.expect("again\r\n")
+
+
 def test_channel_zero_sends_unproto_and_port_options_reach_the_driver(node_on_air, air):
     terminal = node_on_air().terminal
     for command in ("S0", "C 0:CQ v N0DIGI", "#db 0:1", "#db 0:", "#port"):

@@ -31,6 +31,8 @@ TEST_F(FlexnetTable, CommandsSayWhatTheyDid)
              {flexnet_cmd, "add 24:far", "Invalid port: 24\r"},
              {flexnet_cmd, "list", " 1:PEER           F   -   -/-     -  - - -     -    -     -/-     -.-      -\r"},
              {flexnet_cmd, "reset 0:peer", "FlexNet Link to 0:PEER not defined.\r"},
+             {flexnet_cmd, "delete 24:peer", "Invalid port: 24\r"},
+             {flexnet_cmd, "reset 24:peer", "Invalid port: 24\r"},
              {local_cmd, "add 0 peer d", "Local PEER already defined\r"},
              {local_cmd, "add 0 box ndp", "add <PORT> <CALL> {<VIACALL>} [-] (n|d|nd)[p] [<ALIAS>]\r"},
              {local_cmd, "add 0 box hill - ndp mailbox", ""},

@@ -152,6 +152,8 @@ TEST_F(Flexnet, QueriesGoOnAndAnswersComeBack)
          {Case{"6!    3START NODE FAR\r", "6\"    3START NODE RIGHT FAR\r", ""},
           {"6!`   3START NODE FAR\r", "6\"`   3START NODE RIGHT FAR\r", "7\"`   3START NODE (10) RIGHT FAR\r"},
           {"6!    3START NODE RIGHT\r", "", "7\"    3START NODE RIGHT\r"},
+          {"6!    3LEFT NODE NODE\r", "", "7\"    3LEFT NODE NODE\r"},
+          {"6!`   3START NODE\r", "", "7\"`   3START NODE\r"},
           {"6Q    3START NODE FAR\r", "", ""},
           {"6!    3START NODE NOBODY\r", "", ""},
           {"6!    3START NOBODY\r", "", ""},

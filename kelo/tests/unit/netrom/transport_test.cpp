@@ -273,6 +273,32 @@ TEST_F(Transport, ADisconnectWaitsForTheDataAndIsRepeatedUntilAnswered)
     EXPECT_EQ(sent_after(5000), "DREQ");
 }
 
+TEST_F(Transport, ACircuitLeftToStayBusyAfterItsUserHasGoneIsEnded)
+{
+    l7_handle& handle = connect();
+    queue("abcdefghij");
+    sent();
+    acknowledge(0, flag_choke);
+    l7_close(handle);
+
+    // The peer takes one packet whenever the node tries one, and stays busy.
+    const std::uint32_t patience = 3 * node_config.transport.bsydelay;
+    std::uint32_t kept_for = 0;
+    uint8_t taken = 0;
+    for (std::uint32_t waited = 0; !kept_for && waited < 3 * patience; waited += 10'000) {
+        const std::string packets = sent_after(10'000);
+        if (packets.find("DREQ") != std::string::npos)
+            kept_for = waited + 10'000;
+        else if (packets.starts_with("I"))
+            acknowledge(++taken, flag_choke);
+    }
+    EXPECT_GE(kept_for, patience);
+    EXPECT_LT(taken, 10);
+    send(Opcode::disconnect_ack);
+    settle();
+    EXPECT_EQ(l7_used(), 0U);
+}
+
 TEST_F(Transport, OnlyALoopThatTheTerminalOpenedAndHoldsIsTheOperators)
 {
     const auto answer_on = [&](l7_handle& handle, std::string_view line) {

@@ -1,5 +1,6 @@
 #include "session/ax25_endpoint.h"
 
+#include "command/node_config.h"
 #include "session/outgoing.h"
 #include "tests/unit/session/air_fixture.h"
 
@@ -110,6 +111,36 @@ TEST_F(Ax25Endpoint, TakesOneFrameMoreThanTheWindowAndStartsAfreshOnReset)
     l7_reset(handle);
     EXPECT_EQ(answers(), "0 N0NODE>X SABM;");
     EXPECT_TRUE(l7_cansend(handle));
+}
+
+TEST_F(Ax25Endpoint, ALinkLeftToStayBusyAfterItsUserHasGoneIsEndedAndGivesItsBuffersBack)
+{
+    l7_handle* handle = open("N0NODE", "0:X");
+    answers();
+    hear(0, "X>N0NODE", "UA-");
+    hear(0, "X>N0NODE", "RNR0^");
+    for (int frames = 0; frames < 20; ++frames) {
+        buffer* frame = getbuf();
+        frame->address_length = default_data_offset;
+        l7_send(handle, frame);
+    }
+    l7_close(handle);
+    const std::uint32_t given_up = msclock();
+
+    // The station answers every poll as busy, and takes nothing.
+    const std::uint32_t patience = 3 * node_config.transport.bsydelay;
+    std::uint32_t kept_for = 0;
+    for (std::uint32_t waited = 0; waited < 3 * patience && l7_used() != 0; waited += 10000) {
+        test::run_for(10000);
+        const std::string sent = answers();
+        if (!kept_for && sent.find("DISC") != std::string::npos)
+            kept_for = msclock() - given_up;
+        if (!sent.empty())
+            hear(0, "X>N0NODE", kept_for ? "UA-" : "RNR0-");
+    }
+    EXPECT_GE(kept_for, patience);
+    test::run_for(10000); // the transmit ring is swept
+    expect_everything_returned();
 }
 
 TEST(LinkStatistics, FitTheColumnsOfTheListings)

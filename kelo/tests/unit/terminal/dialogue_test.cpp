@@ -91,6 +91,21 @@ TEST_F(Dialogue, ShowsTheCurrentChannelOnly)
     EXPECT_EQ(command("S5"), "* INVALID VALUE: 5 *\a\r\n");
 }
 
+TEST_F(Dialogue, AnEndedConnectionLeavesItsChannelToTheNextCallerAndItsNoticeToTheOperator)
+{
+    command("S2");
+    peer.connect_to(terminal_call);
+    peer.send("bye\r");
+    peer.indicate(Indication::disconnected);
+    EXPECT_EQ(line.type(), "");
+
+    FakePeer next;
+    next.connect_to(terminal_call);
+    EXPECT_EQ(term_state.channels[1].handle.object, &next);
+    next.indicate(Indication::connected);
+    EXPECT_EQ(command("S1"), "* N0DX *\r\nbye\r\n* (1) DISCONNECTED fm N0DX *\r\n\a* (1) CONNECTED to N0DX *\r\n\a");
+}
+
 TEST_F(Dialogue, MonitorsOnlyWhenAskedAndNotInAConversation)
 {
     netlog("unseen");

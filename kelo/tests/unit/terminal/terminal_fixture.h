@@ -23,6 +23,7 @@ struct FakePeer {
     std::vector<std::string> frames; // from the terminal
     bool accepts = true;
     bool told_to_disconnect = false;
+    std::uint32_t state = l7_state_connected;
     pcb* owner = nullptr;
 
     FakePeer() = default;
@@ -57,6 +58,8 @@ struct FakePeer {
         buffer* indication = getbuf();
         indication_write(*indication,
                          {.code = code, .path = {.dest = ax25_aton("N0DX")}, .port = 2, .time = os_time()});
+        if (l7_is_end(*indication))
+            state = l7_state_disconnected;
         deliver(indication);
     }
 
@@ -84,7 +87,7 @@ private:
             .disc = [](void* peer) { of(peer).told_to_disconnect = true; },
             .recv = [](void* peer) { return qread(of(peer).to_terminal); },
             .send = take,
-            .status = [](void* peer) { return l7_stat{1, 2, of(peer).to_terminal.count, l7_state_connected, 3}; },
+            .status = [](void* peer) { return l7_stat{1, 2, of(peer).to_terminal.count, of(peer).state, 3}; },
             .setowner = [](void* peer, pcb* process) { of(peer).owner = process; },
             .owner = [](void* peer) { return of(peer).owner; },
             .printpeer = [](void*) { return "N0DX"s; },
