@@ -12,7 +12,8 @@ namespace {
 constexpr uint16_t own_data_port = 20;
 constexpr uint16_t default_client_port = 22;
 constexpr uint32_t passive_wait_ms = 60'000;
-constexpr uint32_t stall_limit_ms = 600'000;
+constexpr uint32_t send_stall_ms = 60'000;     // a client that takes nothing is let go
+constexpr uint32_t receive_stall_ms = 600'000; // a client that sends nothing
 constexpr size_t piece_size = 256;
 constexpr std::string_view digits = "0123456789";
 
@@ -43,7 +44,7 @@ std::optional<Endpoint> parse_host_and_port(std::string_view text, char separato
 DataConnection::DataConnection(TcpSocket socket) : socket_(std::move(socket))
 {
     timer_init<give_up>(stall_timer_, *socket_);
-    note_progress();
+    note_progress(receive_stall_ms);
 }
 
 DataConnection::~DataConnection()
@@ -72,21 +73,22 @@ bool DataConnection::send(File& file)
 bool DataConnection::receive(File& file)
 {
     std::array<uint8_t, piece_size> piece;
-    for (;; note_progress()) {
+    for (;; note_progress(receive_stall_ms)) {
         const int size = tcp_recv(socket_, piece);
         if (size <= 0 || !file.write(ByteView(piece).first(size)))
             return size == 0;
     }
 }
 
-void DataConnection::note_progress()
+void DataConnection::note_progress(uint32_t stall_ms)
 {
-    timer_start(stall_timer_, stall_limit_ms);
+    timer_start(stall_timer_, stall_ms);
 }
 
+// The ring has room for a piece once the client has taken what was before it.
 bool DataConnection::send_piece(ByteView piece)
 {
-    note_progress();
+    note_progress(send_stall_ms);
     return tcp_send(socket_, piece) >= 0;
 }
 

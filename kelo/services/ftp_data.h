@@ -7,7 +7,8 @@
 
 namespace kelo {
 
-// One transfer. A client that lets it stand still for ten minutes loses the connection.
+// One transfer. A client that takes nothing of what it asked for for a minute, or sends nothing of what it offered for
+// ten, loses the connection; a slow one keeps it as long as it takes some.
 class DataConnection {
 public:
     explicit DataConnection(TcpSocket socket);
@@ -21,7 +22,7 @@ public:
     bool receive(File& file);
 
 private:
-    void note_progress();
+    void note_progress(uint32_t stall_ms);
     bool send_piece(ByteView piece);
 
     TcpSocket socket_;

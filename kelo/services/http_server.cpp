@@ -6,6 +6,7 @@
 #include "runtime/path.h"
 #include "runtime/text.h"
 #include "services/tcp_server.h"
+#include "session/session_io.h"
 #include "session/text_file.h"
 
 namespace kelo {
@@ -148,7 +149,7 @@ void httpd_session(user_session& session)
     session.sysop_barred = true;
     start_login_time(session);
     const std::string request = read_request().value_or("");
-    end_login_time(session);
+    start_output_time(session);
     std::string_view words = request;
     if (!equals_nocase(nexttok(words), "get"))
         return;
@@ -161,6 +162,8 @@ void httpd_session(user_session& session)
         send_command_output(session, path.substr(command_directory.size()));
     else
         send_document(path);
+    // The close would otherwise wait behind an answer that nobody takes.
+    user_await_taken(session);
 }
 
 void httpd_reset()

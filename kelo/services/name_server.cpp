@@ -11,20 +11,32 @@ namespace kelo {
 namespace {
 
 constexpr int16_t module_number = 14;
-constexpr uint32_t upstream_wait_ms = 120'000;
+constexpr uint32_t upstream_wait_ms = 10'000; // then the client may ask again
 constexpr uint32_t expiry_interval_ms = 3'600'000;
 constexpr size_t forwarder_stack = 1500;
 
 // Each holds a stack, which the node also needs for its users.
 constexpr unsigned max_requests = 16;
 
-struct Request {
+// A question asked by this many clients at once asks them no more.
+constexpr size_t max_askers = 64;
+
+struct Asker {
     Endpoint client;
-    Endpoint upstream;
-    std::vector<uint8_t> query;
+    uint16_t identifier;
+
+    bool operator==(const Asker&) const = default;
 };
 
-unsigned requests_under_way = 0;
+struct Request {
+    Endpoint upstream;
+    std::vector<uint8_t> query;
+    std::vector<uint8_t> questions; // the section, as it is in the query
+    std::vector<Asker> askers;      // who gets the answer
+};
+
+// Each ends with its forwarder.
+std::vector<Request*> requests_under_way;
 
 // What of `datagram` goes to the client; empty when it is no well-formed response to `query`.
 ByteSpan answer_in(ByteSpan datagram, const DnsHead& query)
@@ -40,14 +52,22 @@ ByteSpan answer_in(ByteSpan datagram, const DnsHead& query)
     return dns_parse_records(answer, *head) ? answer : ByteSpan();
 }
 
-// The query goes upstream from a port and with an identifier of its own, so that only the upstream server, who sees
-// them, can answer it; the client gets the answer with the identifier that it chose.
+// Every client that asked while the answer was awaited gets it with the identifier that it chose.
+void relay(const UdpPort& port, const Request& request, ByteSpan answer)
+{
+    for (size_t asker = 0; asker < request.askers.size(); ++asker) {
+        dns_set_identifier(answer, request.askers[asker].identifier);
+        port.send_from(dns_port, request.askers[asker].client, answer);
+    }
+}
+
+// The query goes upstream once, from a port and with an identifier of its own, so that only the upstream server, who
+// sees them, can answer it (RFC 5452).
 void dns_forward(Request& request)
 {
     const UdpPort port = UdpPort::random(request.upstream.address);
     if (!port)
         return;
-    const uint16_t client_identifier = dns_parse_head(request.query)->identifier;
     dns_set_identifier(request.query, dns_random_identifier());
     const DnsHead query = *dns_parse_head(request.query);
     port.send(request.upstream, request.query);
@@ -58,8 +78,7 @@ void dns_forward(Request& request)
         const ByteSpan answer = datagram->sender == request.upstream ? answer_in(datagram->data, query) : ByteSpan();
         if (answer.empty())
             continue;
-        dns_set_identifier(answer, client_identifier);
-        port.send_from(dns_port, request.client, answer);
+        relay(port, request, answer);
         dns_cache_add(answer);
         return;
     }
@@ -68,21 +87,41 @@ void dns_forward(Request& request)
 void run_request(Request& request)
 {
     dns_forward(request);
+    std::erase(requests_under_way, &request);
     mem_delete(&request);
-    --requests_under_way;
 }
 
-void start_request(const UdpDatagram& query, const Endpoint& upstream)
+Request* request_for(const DnsHead& query)
 {
-    if (upstream.address.is_none() || requests_under_way == max_requests || stack_avail() == 0)
+    const auto found = std::ranges::find_if(requests_under_way, [&](const Request* request) {
+        return std::ranges::equal(request->questions, query.questions);
+    });
+    return found == requests_under_way.end() ? nullptr : *found;
+}
+
+void join_request(Request& request, const Asker& asker)
+{
+    if (request.askers.size() < max_askers && std::ranges::find(request.askers, asker) == request.askers.end())
+        request.askers.push_back(asker);
+}
+
+void start_request(const UdpDatagram& query, const DnsHead& head, const Endpoint& upstream)
+{
+    if (upstream.address.is_none() || requests_under_way.size() == max_requests || stack_avail() == 0)
         return;
-    auto* request = mem_new<Request>(Request{query.sender, upstream, {query.data.begin(), query.data.end()}});
+    auto* request = mem_new<Request>(Request{upstream,
+                                             {query.data.begin(), query.data.end()},
+                                             {head.questions.begin(), head.questions.end()},
+                                             {{query.sender, head.identifier}}});
     if (!request) {
         netlog("No memory");
         return;
     }
-    ++requests_under_way;
-    proc_spawn<run_request>("DNS Req", forwarder_stack, *request);
+    requests_under_way.push_back(request);
+    if (!proc_spawn<run_request>("DNS Req", forwarder_stack, *request)) {
+        std::erase(requests_under_way, request);
+        mem_delete(request);
+    }
 }
 
 void serve(const UdpPort& port, const UdpDatagram& query, const Endpoint& upstream)
@@ -91,11 +130,15 @@ void serve(const UdpPort& port, const UdpDatagram& query, const Endpoint& upstre
     if (!head || (head->flags & dns_response) || !dns_parse_records(query.data, *head))
         return;
     dns_cache_entry* entry = dns_cache_find(*head);
-    if (!entry)
-        return start_request(query, upstream);
-    dns_set_identifier(entry->message, head->identifier);
-    netlog("Lookup %d", ++entry->hits);
-    port.send(query.sender, entry->message);
+    if (entry) {
+        dns_set_identifier(entry->message, head->identifier);
+        netlog("Lookup %d", ++entry->hits);
+        port.send(query.sender, entry->message);
+    } else if (Request* request = request_for(*head)) {
+        join_request(*request, {query.sender, head->identifier});
+    } else {
+        start_request(query, *head, upstream);
+    }
 }
 
 constexpr auto commands = std::to_array<cmd_row>({{"dns", 3, cmd_dns, "DNS Commands"}});
@@ -125,7 +168,7 @@ int32_t named(Arguments argv)
 
 void named_reset()
 {
-    requests_under_way = 0;
+    requests_under_way.clear();
 }
 
 } // namespace kelo

@@ -21,6 +21,7 @@ constexpr size_t max_piece_length = 1023;
 constexpr size_t max_recipients = 20;
 constexpr size_t max_name_length = 8;
 constexpr uint32_t closing_delay_ms = 20'000;
+constexpr uint32_t command_wait_ms = 300'000; // what a client is given for each line (RFC 5321, 4.5.3.2.7)
 constexpr std::string_view subject_field = "subject:";
 
 enum class Verb { unknown = -1, data, ehlo, helo, help, mail, noop, quit, rcpt, rset, count };
@@ -57,9 +58,18 @@ struct Piece {
 
 class LineReader {
 public:
+    // From now on each line of the client's must come within `ms`, or the conversation ends.
+    void limit_waits(user_session& session, uint32_t ms)
+    {
+        session_ = &session;
+        wait_ms_ = ms;
+    }
+
     // Nothing at the end of the connection.
     std::optional<Piece> smtp_getline()
     {
+        if (session_)
+            start_wait_time(*session_, wait_ms_);
         Piece piece{{}, at_line_start_};
         while (!piece.ends_line && piece.text.size() < max_piece_length) {
             const int c = ended_ ? end_of_input : user_getc();
@@ -92,6 +102,8 @@ private:
     bool at_line_start_ = true;
     bool after_cr_ = false;
     bool ended_ = false; // also by a time-out, after which the rest of a mail must not be read as commands
+    user_session* session_ = nullptr;
+    uint32_t wait_ms_ = 0;
 };
 
 struct Recipient {
@@ -265,7 +277,7 @@ void smtpd_session(user_session& session)
 
     LineReader input;
     auto command = input.read_command();
-    end_login_time(session);
+    input.limit_waits(session, command_wait_ms);
     for (; command && command->verb != Verb::quit; command = input.read_command())
         execute(input, *command);
 

@@ -14,6 +14,7 @@ constexpr int32_t accept_wait_ms = 10'000;
 constexpr uint32_t session_poll_ms = 100;
 constexpr size_t keys_per_help_line = 8;
 constexpr uint32_t login_time_ms = 60'000;
+constexpr uint32_t output_time_ms = 60'000;
 
 // A session is known by its process, so every way of ending counts.
 class Sessions {
@@ -92,12 +93,23 @@ void name_connection(const user_session& session)
 
 void start_login_time(user_session& session)
 {
-    session.login_deadline = msclock() + login_time_ms;
+    start_wait_time(session, login_time_ms);
 }
 
 void end_login_time(user_session& session)
 {
     session.login_deadline.reset();
+}
+
+void start_wait_time(user_session& session, uint32_t ms)
+{
+    session.login_deadline = msclock() + ms;
+}
+
+void start_output_time(user_session& session)
+{
+    start_wait_time(session, output_time_ms);
+    session.output_patience_ms = output_time_ms;
 }
 
 void BinaryOutput::write(std::string_view bytes) const

@@ -36,6 +36,14 @@ void start_login_time(user_session& session);
 // The client has logged in: from now on only the inactivity timeout applies.
 void end_login_time(user_session& session);
 
+// From now on the client has `ms` for each of its waits: each line of input, and each time the session waits for room
+// to send. A stranger who stops half-way holds his connection no longer than that.
+void start_wait_time(user_session& session, uint32_t ms);
+
+// The client has made its request and is served as long as it takes its answer, however slowly: once it has taken
+// nothing for a minute, it is let go.
+void start_output_time(user_session& session);
+
 // For the length of a scope, sends the user's output without the 7-bit mask and without LF behind CR.
 class BinaryOutput {
 public:

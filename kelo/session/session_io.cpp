@@ -129,6 +129,13 @@ void await_trigger(const user_session* session, std::uint32_t now)
         proc_await();
 }
 
+// The peer has taken some of the session's output.
+void note_output_taken(user_session& session)
+{
+    if (session.output_patience_ms)
+        session.login_deadline = msclock() + *session.output_patience_ms;
+}
+
 } // namespace
 
 constinit const UserIo session_io{user_sinkc, flush, get, input_ready};
@@ -170,18 +177,38 @@ void user_sendbuf(user_session& session)
 {
     if (!session.outbuf)
         return;
-    for (std::uint32_t now = msclock(); !l7_cansend(session.handle); now = msclock()) {
+    bool waited = false;
+    for (std::uint32_t now = msclock(); !l7_cansend(session.handle); now = msclock(), waited = true) {
         if (is_cut_off(&session, now))
             return let_go(session);
         if (proc_ending())
             return session.outbuf.reset();
         await_trigger(&session, now);
     }
+    if (waited)
+        note_output_taken(session);
 
     buffer* frame = session.outbuf.release();
     session.txbytes += frame->length;
     if (!l7_send(session.handle, frame))
         freebuf(frame);
+}
+
+void user_await_taken(user_session& session)
+{
+    user_sendbuf(session);
+    for (std::uint32_t queued = l7_status(session.handle).queued; queued != 0;) {
+        const std::uint32_t now = msclock();
+        if (is_cut_off(&session, now))
+            return let_go(session);
+        if (proc_ending())
+            return;
+        await_trigger(&session, now);
+        const std::uint32_t left = l7_status(session.handle).queued;
+        if (left < queued)
+            note_output_taken(session);
+        queued = left;
+    }
 }
 
 OwnedBuffer user_getframe(user_session& session)

@@ -20,6 +20,10 @@ bool user_waitconn(user_session& session);
 // Sends the output collected so far, waiting until the connection takes more.
 void user_sendbuf(user_session& session);
 
+// Sends the output collected so far and waits until the peer has taken all of it, or the session's deadline lets the
+// connection go, as a wait for room to send does.
+void user_await_taken(user_session& session);
+
 // Flushes the output and waits for an information frame. Null when the connection has ended or timed out.
 OwnedBuffer user_getframe(user_session& session);
 

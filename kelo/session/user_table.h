@@ -24,6 +24,10 @@ struct user_session : User {
     // the inactivity limit, whichever comes first.
     std::optional<std::uint32_t> login_deadline;
 
+    // When set, each time the peer has taken output that the session had to wait to send, `login_deadline` moves this
+    // far ahead: a reader that takes its output however slowly is served, one that takes none is let go.
+    std::optional<std::uint32_t> output_patience_ms;
+
     std::optional<user_notice> notice;
     NoticePolicy notices = NoticePolicy::show;
 

@@ -142,7 +142,8 @@ l7_stat status(void* object)
     const auto segments = [mss = connection.snd.mss](const ByteRing& ring) {
         return static_cast<uint32_t>((ring.count() + mss - 1) / mss);
     };
-    return {.queued = segments(connection.snd.ring),
+    // What an aborted connection holds is never sent.
+    return {.queued = connection.aborted ? 0 : segments(connection.snd.ring),
             .rxwaiting = segments(connection.rcv.ring) + (connection.rcv.fin_received || is_over(connection)),
             .state = state_code(connection.state),
             .retries = static_cast<uint32_t>(connection.timing.retries)};

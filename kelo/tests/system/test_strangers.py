@@ -1,9 +1,12 @@
 """What a stranger on the IP side can do to other people's TCP connections: hand-made segments from scapy."""
 
 import ftplib
+import random
 import re
 import socket
+import time
 
+import pytest
 from scapy.layers.inet import IP, TCP
 
 from clients import PORTS, LineClient, curl
@@ -77,28 +80,78 @@ def test_silent_connections_are_let_go_and_no_address_takes_more_than_a_quarter(
     site.log_in().connection.close()
 
 
+def non_reader(port):
+    """A connection to the node whose window closes at once, since its owner reads nothing."""
+    connection = socket.socket()
+    connection.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 1)
+    connection.connect((NODE, port))
+    return connection
+
+
+def queued(user, connections):
+    """What the node has yet to send on each of `connections` that it still has, as `netstat` tells `user`."""
+    ports = {str(connection.getsockname()[1]) for connection in connections}
+    rows = [line.split() for line in user.command("netstat").splitlines()]
+    return [int(row[2]) for row in rows if row[:1] == ["tcp"] and row[5] in ports]
+
+
 def test_clients_that_never_read_their_greeting_are_let_go_too(site):
     """A greeting larger than their windows keeps the node waiting for room to send, and that wait ends as well."""
     site.start(files={"TELNET.TXT": "Welcome to the node. " * 1400}, clock_rate=10)
     with site.log_in() as user:
-        stalled = []
-        for _ in range(3):
-            connection = socket.socket()
-            connection.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 1)
-            connection.connect((NODE, PORTS["telnetd"]))
-            stalled.append(connection)
-        ports = {str(connection.getsockname()[1]) for connection in stalled}
-
-        def queued():
-            """What the node has yet to send on each of their connections."""
-            rows = [line.split() for line in user.command("netstat").splitlines()]
-            return [int(row[2]) for row in rows if row[:1] == ["tcp"] and row[5] in ports]
-
-        wait_until(lambda: len(queued()) == 3 and all(queued()), "the node's output held up by their windows")
-        wait_until(lambda: not queued(), "the end of their connections")  # a node minute lasts six seconds here
+        stalled = [non_reader(PORTS["telnetd"]) for _ in range(3)]
+        wait_until(lambda: len(queued(user, stalled)) == 3 and all(queued(user, stalled)),
+                   "the node's output held up by their windows")
+        wait_until(lambda: not queued(user, stalled), "the end of their connections")  # a node minute lasts 6 s here
         assert user.command("echo still here") == "\nstill here\n"
         for connection in stalled:
             connection.close()
+
+
+def test_a_web_client_is_served_while_it_takes_its_page_and_let_go_once_it_takes_nothing_for_a_minute(site):
+    rate = 20
+    page = random.Random(1).randbytes(400_000)
+    site.start("httpd", files={"big.gif": page, "small.gif": page[:12_000]}, clock_rate=rate)
+    with site.log_in() as user:
+        stalled, slow = non_reader(PORTS["httpd"]), non_reader(PORTS["httpd"])
+        for connection, path in ((stalled, "/big.gif"), (slow, "/small.gif")):
+            connection.sendall(f"GET {path} HTTP/1.0\r\n\r\n".encode())
+        wait_until(lambda: queued(user, [stalled]), "the page held up by the window")
+
+        received = b""
+        while data := slow.recv(2048):
+            received += data
+            time.sleep(30 / rate)  # half a node minute between reads
+        assert received.endswith(b"\r\n\r\n" + page[:12_000])
+        wait_until(lambda: not queued(user, [stalled]), "the end of the connection that reads nothing")
+        assert user.command("echo still here") == "\nstill here\n"
+        for connection in (stalled, slow):
+            connection.close()
+
+
+def test_an_ftp_download_that_is_never_read_is_let_go_after_a_minute(site):
+    site.start("ftpd", files={"big.bin": random.Random(1).randbytes(400_000), "ftpuser.net": "AB1CD pw\n"},
+               clock_rate=5)
+    with ftplib.FTP(NODE, timeout=PATIENCE) as ftp:
+        ftp.login("AB1CD", "pw")
+        with non_reader(ftplib.parse227(ftp.sendcmd("PASV"))[1]):
+            assert ftp.sendcmd("RETR big.bin").startswith("150")
+            with pytest.raises(ftplib.error_temp, match="^450"):
+                ftp.getresp()  # twelve seconds here; ten node minutes would be two
+        assert ftp.voidcmd("NOOP").startswith("200")
+
+
+def test_an_smtp_conversation_that_falls_silent_is_closed_after_five_minutes(site):
+    rate = 20
+    site.start("smtpd", clock_rate=rate)
+    with site.connect("smtpd") as client:
+        client.expect("Ready\n")
+        assert client.ask("HELO host") == "250 N0NODE"
+        for _ in range(2):  # each command has five minutes, not the whole conversation
+            time.sleep(180 / rate)
+            assert client.ask("NOOP") == "200 Idle"
+        client.connection.settimeout(PATIENCE)  # the inactivity timeout of two hours would be six minutes here
+        assert "221 N0NODE Service closing transmission channel" in client.read_to_end()
 
 
 class Watch:

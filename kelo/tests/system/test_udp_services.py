@@ -1,6 +1,7 @@
 """The name server, the resolver, TFTP, time, syslog and the remote ports, against dnsmasq, dig and logger."""
 
 import concurrent.futures
+import contextlib
 import random
 import re
 import signal
@@ -130,6 +131,43 @@ def test_the_name_server_asks_upstream_so_that_no_stranger_can_answer_in_its_pla
     assert dig("victim.example") == ["44.1.2.3"]
     assert unforeseeable([port for port, _ in asked])
     assert unforeseeable([int.from_bytes(identifier, "big") for _, identifier in asked])
+
+
+def test_unanswered_questions_are_given_up_and_a_question_goes_upstream_once_for_all_who_ask_it(site):
+    rate = 2
+    shared = "shared.example"
+    with udp_socket(53) as upstream, contextlib.ExitStack() as sockets:
+        site.start(f"named {HOST}", clock_rate=rate)
+        stranger, *clients = (sockets.enter_context(udp_socket()) for _ in range(9))
+        for number in range(24):
+            stranger.sendto(dns_query(number, f"silent{number}.example"), (NODE, 53))
+        for _ in range(16):  # what takes every forwarder, and is never answered
+            assert b"silent" in upstream.recv(512)
+        asked = time.monotonic()
+
+        upstream.settimeout(0.1)
+        forwarded = []
+
+        def questions_upstream():
+            with contextlib.suppress(TimeoutError):
+                while True:
+                    forwarded.append(upstream.recvfrom(512))
+            return [query[12:] for query, _ in forwarded]
+
+        def ask_until_forwarded():
+            """Each client asks, as a client asks again that has no answer yet."""
+            for identifier, client in enumerate(clients, 100):
+                client.sendto(dns_query(identifier, shared), (NODE, 53))
+            return questions_upstream()
+
+        wait_until(ask_until_forwarded, "the question upstream")
+        assert (time.monotonic() - asked) * rate < 15
+        ask_until_forwarded()
+        assert questions_upstream() == [dns_query(0, shared)[12:]]
+        query, (_, port) = forwarded[0]
+        upstream.sendto(dns_answer(query, "44.1.2.3"), (NODE, port))
+        for identifier, client in enumerate(clients, 100):
+            assert client.recv(512) == dns_answer(dns_query(identifier, shared), "44.1.2.3")
 
 
 def test_the_resolver_asks_so_that_no_stranger_can_answer_in_its_servers_place(site):

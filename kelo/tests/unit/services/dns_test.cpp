@@ -159,10 +159,13 @@ TEST_F(NameServer, AFloodOfQueriesLeavesStacksForUsers)
     EXPECT_TRUE(take_udp().empty());
 
     const size_t stacks = stack_avail();
-    for (unsigned identifier = 0; identifier < 100; ++identifier)
-        send_udp(client, 53, message(identifier, 0x0100));
+    for (unsigned identifier = 0; identifier < 100; ++identifier) { // each a question of its own, "00" to "99"
+        const std::string name = {'\2', static_cast<char>('0' + identifier / 10),
+                                  static_cast<char>('0' + identifier % 10)};
+        send_udp(client, 53, message(identifier, 0x0100, {}, name + "\0\0\1\0\1"s));
+    }
     EXPECT_EQ(take_udp().size(), 16U);
-    pass_seconds(125);
+    pass_seconds(11);
     EXPECT_EQ(stack_avail(), stacks);
     ask_upstream();
 }
