@@ -6,6 +6,7 @@
 #include "wrapzo/dib.h"
 #include "wrapzo/png_files.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -98,6 +99,16 @@ void widen_indices(BYTE* row, int width)
     }
 }
 
+// Clears the padding behind each row's `row_bytes`, the only bytes of the image that libpng does not write.
+void clear_row_ends(const Surface& surface, std::size_t row_bytes)
+{
+    const auto end_bytes = static_cast<std::size_t>(surface.stride) - row_bytes;
+    if (end_bytes == 0)
+        return;
+    for (int y = 0; y < surface.size.cy; ++y)
+        std::fill_n(surface.at(0, y) + row_bytes, end_bytes, 0);
+}
+
 HRESULT read_image(png_structp png, png_infop info, Block<BITMAPINFOHEADER>& image)
 {
     png_read_info(png, info);
@@ -107,7 +118,7 @@ HRESULT read_image(png_structp png, png_infop info, Block<BITMAPINFOHEADER>& ima
 
     BITMAPINFOHEADER* dib = nullptr;
     const HRESULT result =
-        BvDibAlloc(&dib, type, picture.width, picture.height, palette.entries.data(), palette.count, BV_DIB_ZERO);
+        BvDibAlloc(&dib, type, picture.width, picture.height, palette.entries.data(), palette.count, 0);
     if (FAILED(result))
         return result;
     image.reset(dib);
@@ -116,8 +127,10 @@ HRESULT read_image(png_structp png, png_infop info, Block<BITMAPINFOHEADER>& ima
     request_layout(png, picture, type);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) > static_cast<std::size_t>(surface.stride))
+    const std::size_t row_bytes = png_get_rowbytes(png, info);
+    if (row_bytes > static_cast<std::size_t>(surface.stride))
         return E_FAIL;
+    clear_row_ends(surface, row_bytes);
     for (int pass = 0; pass < passes; ++pass)
         for (int y = 0; y < picture.height; ++y)
             png_read_row(png, surface.at(0, y), nullptr);
