@@ -147,7 +147,11 @@ bool l2_forus(const buffer& frame)
 
 bool l2_viaus(const buffer& frame)
 {
-    const ax25_path path = frame_path(frame);
+    return l2_viaus(frame_path(frame));
+}
+
+bool l2_viaus(const ax25_path& path)
+{
     return has_digipeaters_ahead(path) && l2_hooks.is_my_call(digi_next(path));
 }
 

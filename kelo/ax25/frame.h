@@ -91,6 +91,7 @@ bool l2_forus(const buffer& frame);
 
 // Whether one of the node's calls is the digipeater that takes the frame next.
 bool l2_viaus(const buffer& frame);
+bool l2_viaus(const ax25_path& path);
 
 // Writes the path, marked as `code` says, and the control byte. Returns the number of bytes.
 size_t write_frame_head(ByteSpan out, ax25_path path, ControlCode code);

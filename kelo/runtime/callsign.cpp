@@ -149,14 +149,17 @@ std::optional<ax25_path> ax25_read_path(std::span<const std::uint8_t> frame)
     if (length % ax25_addr_size != 0 || length < 2 * ax25_addr_size)
         return std::nullopt;
 
-    const auto address_at = [&](std::size_t index) {
-        ax25_addr address = ax25_read_addr(field.subspan(index * ax25_addr_size).first<ax25_addr_size>());
+    // Built in place, without copies: a frame's path is read several times on its way through the node.
+    std::optional<ax25_path> path(std::in_place);
+    const auto read_at = [&](std::size_t index, ax25_addr& address) {
+        address = ax25_read_addr(field.subspan(index * ax25_addr_size).first<ax25_addr_size>());
         address.ssid_byte &= ~ssid_end;
-        return address;
     };
-    ax25_path path{.dest = address_at(0), .source = address_at(1)};
-    while (path.length() < length)
-        path.add_digi(address_at(2 + path.digi_count));
+    read_at(0, path->dest);
+    read_at(1, path->source);
+    path->digi_count = static_cast<std::uint8_t>(length / ax25_addr_size - 2);
+    for (std::size_t index = 0; index < path->digi_count; ++index)
+        read_at(2 + index, path->digi[index]);
     return path;
 }
 

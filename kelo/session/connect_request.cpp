@@ -96,13 +96,14 @@ void l2crq_sabm(buffer* frame)
 
 bool l2crq_via(const buffer& frame)
 {
-    if (!l2_viaus(frame))
+    const ax25_path path = frame_path(frame);
+    if (!l2_viaus(path))
         return true;
     if (l2_findlink_rx(frame))
         return false;
 
     const FrameType type = frame_type(frame);
-    if (type == FrameType::sabm && is_command(frame) && calllist_allows(connect_list, frame_path(frame).source))
+    if (type == FrameType::sabm && is_command(frame) && calllist_allows(connect_list, path.source))
         if (OwnedBuffer copy = copy_of(frame))
             l2crq_accept(std::move(copy), true);
     return type == FrameType::dm || type == FrameType::ua || type == FrameType::ui;

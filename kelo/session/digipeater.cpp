@@ -55,7 +55,7 @@ void l2crq_route(buffer& frame)
 void l2crq_digipeat(buffer* frame)
 {
     ax25_path path = frame_path(*frame);
-    if (digipeating() == Digipeating::off || !l2_viaus(*frame) || buf_avail() < buffers_for_digipeating ||
+    if (digipeating() == Digipeating::off || !l2_viaus(path) || buf_avail() < buffers_for_digipeating ||
         !calllist_allows(digipeat_list, path.source)) {
         freebuf(frame);
         return;

@@ -1,11 +1,13 @@
 #include "imaging/png_reader.h"
 
+#include "imaging/channels.h"
 #include "imaging/global_block.h"
 #include "imaging/png_errors.h"
 #include "imaging/surface.h"
 #include "wrapzo/dib.h"
 #include "wrapzo/png_files.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -86,7 +88,28 @@ void request_layout(png_structp png, const Picture& picture, BVPIXELTYPE type)
     }
     if (picture.depth == 16)
         png_set_swap(png);
-    png_set_bgr(png);
+    // libpng exchanges red and blue a byte at a time; read_image does four-byte pixels many at once.
+    if (type != BV_PIXEL_RGBA32)
+        png_set_bgr(png);
+}
+
+template <typename Pixels>
+Pixels with_red_and_blue_exchanged(Pixels pixels)
+{
+    constexpr std::uint32_t green_and_alpha = 0xFF00FF00, low_byte = 0xFF;
+    return (pixels & green_and_alpha) | (pixels >> 16 & low_byte) | (pixels & low_byte) << 16;
+}
+
+// Turns a row of red, green, blue and alpha into blue, green, red and alpha.
+void exchange_red_and_blue(BYTE* row, int width)
+{
+    using Group [[gnu::vector_size(16)]] = std::uint32_t;
+    using Pixel = std::uint32_t;
+    BYTE* const end = row + static_cast<std::size_t>(width) * sizeof(Pixel);
+    for (; end - row >= static_cast<std::ptrdiff_t>(sizeof(Group)); row += sizeof(Group))
+        store(row, with_red_and_blue_exchanged(load<Group>(row)));
+    for (; row != end; row += sizeof(Pixel))
+        store(row, with_red_and_blue_exchanged(load<Pixel>(row)));
 }
 
 // Spreads 2-bit indices to four bits each, in place and therefore from the end.
@@ -98,6 +121,16 @@ void widen_indices(BYTE* row, int width)
     }
 }
 
+// Clears the padding behind each row's `row_bytes`, the only bytes of the image that libpng does not write.
+void clear_row_ends(const Surface& surface, std::size_t row_bytes)
+{
+    const auto end_bytes = static_cast<std::size_t>(surface.stride) - row_bytes;
+    if (end_bytes == 0)
+        return;
+    for (int y = 0; y < surface.size.cy; ++y)
+        std::fill_n(surface.at(0, y) + row_bytes, end_bytes, 0);
+}
+
 HRESULT read_image(png_structp png, png_infop info, Block<BITMAPINFOHEADER>& image)
 {
     png_read_info(png, info);
@@ -107,7 +140,7 @@ HRESULT read_image(png_structp png, png_infop info, Block<BITMAPINFOHEADER>& ima
 
     BITMAPINFOHEADER* dib = nullptr;
     const HRESULT result =
-        BvDibAlloc(&dib, type, picture.width, picture.height, palette.entries.data(), palette.count, BV_DIB_ZERO);
+        BvDibAlloc(&dib, type, picture.width, picture.height, palette.entries.data(), palette.count, 0);
     if (FAILED(result))
         return result;
     image.reset(dib);
@@ -116,11 +149,17 @@ HRESULT read_image(png_structp png, png_infop info, Block<BITMAPINFOHEADER>& ima
     request_layout(png, picture, type);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) > static_cast<std::size_t>(surface.stride))
+    const std::size_t row_bytes = png_get_rowbytes(png, info);
+    if (row_bytes > static_cast<std::size_t>(surface.stride))
         return E_FAIL;
+    clear_row_ends(surface, row_bytes);
     for (int pass = 0; pass < passes; ++pass)
-        for (int y = 0; y < picture.height; ++y)
+        for (int y = 0; y < picture.height; ++y) {
             png_read_row(png, surface.at(0, y), nullptr);
+            // A row is whole once the last pass has been through it.
+            if (type == BV_PIXEL_RGBA32 && pass == passes - 1)
+                exchange_red_and_blue(surface.at(0, y), picture.width);
+        }
     png_read_end(png, nullptr);
 
     if (type == BV_PIXEL_PALETTE4 && picture.depth == 2)

@@ -8,13 +8,11 @@
 #include "wrapzo/file_dialogs.h"
 #include "wrapzo/numbers.h"
 
-#include <algorithm>
-
 namespace wrapzo {
 namespace {
 
-// What a path leaves for the folder and an entry's name together.
-constexpr int folder_and_name_chars = 257;
+// More than any folder that fits in a path, so that the edit never cuts a typed one to a folder that does fit.
+constexpr WPARAM typed_folder_chars = 2 * longest_path;
 
 // The string that says why a text cannot be the destination, or 0.
 UINT objection_to(const std::string& folder)
@@ -44,9 +42,7 @@ public:
 private:
     void on_start() override
     {
-        // A limit of 0 would mean none.
-        SendMessageA(control(IDC_FOLDER), EM_LIMITTEXT,
-                     std::max(folder_and_name_chars - extractor_.longest_entry_name, 1), 0);
+        SendMessageA(control(IDC_FOLDER), EM_LIMITTEXT, typed_folder_chars, 0);
         SetWindowTextA(control(IDC_FOLDER), extractor_.destination.c_str());
         focus(IDC_NEXT);
     }

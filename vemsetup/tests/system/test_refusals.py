@@ -1,6 +1,8 @@
 """Damaged payloads and unfit machines: the installer says so and leaves the machine alone."""
 
+import contextlib
 import shutil
+import subprocess
 from dataclasses import replace
 
 import pytest
@@ -45,14 +47,35 @@ def test_a_corrupt_payload_is_refused_before_anything_is_written(installer, dama
     installer.start(damaged())
     installer.begin()
     installer.press(installer.wait_for("This setup file is corrupt!"), "OK")
-    installer.wait_for_exit()
+    installer.wait_for_exit(1)
 
 
 def test_a_missing_agreement_ends_the_setup_and_a_damaged_sound_does_not(installer):
     installer.start(payload("agreement.txt", pack.Entry(1, "VemSetupIntro2.vem", b"Vem^Media!\3\0" + b"\xff" * 99)))
     installer.press(installer.wait_for(WELCOME), "Next --->")
     installer.press(installer.wait_for("VemSetup encountered an error!"), "OK")
-    installer.wait_for_exit()
+    installer.wait_for_exit(1)
+
+
+@contextlib.contextmanager
+def small_disk(folder, size):
+    """`folder` as a disk of its own that holds `size` bytes."""
+    folder.mkdir()
+    subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "none", folder], check=True)
+    try:
+        yield
+    finally:
+        subprocess.run(["umount", folder], check=True)
+        folder.rmdir()
+
+
+def test_a_full_disk_ends_the_install_with_a_failure(installer):
+    with small_disk(installer.folder, "8k"):
+        installer.start()
+        installer.begin()
+        installer.press(installer.wait_for("VemSetup encountered a file I/O error."), "OK")
+        installer.wait_for_exit(1)
+        assert not (installer.folder / "VEMDJ.vsi").exists()
 
 
 def test_too_little_space_keeps_the_page(installer):

@@ -246,6 +246,23 @@ def test_a_destination_that_does_not_fit_in_a_path_is_refused_before_anything_is
     assert not (machine.root / "Unpacked").exists()
 
 
+def test_a_typed_destination_is_taken_whole_and_refused_unless_it_fits(machine):
+    tree = machine.package({"a.txt": b"a"}, ExtractToTemp=0)
+    machine.start()
+    machine.dialog(WIZARD, rf"{FOLDER}=C:\Unpacked\Demo")
+    wizard = machine.desktop.window("Unpacking Wizard")
+    for length in [270, 248, 247]:
+        folder = folder_of_length("one name", length)
+        machine.desktop.press(wizard, "alt+s", "End", "shift+Home")
+        machine.desktop.type(wizard, folder)
+        machine.dialog(WIZARD, f"{FOLDER}={folder}\t")
+        machine.tool("click", WIZARD, NEXT)
+        if length > 247:
+            machine.answer(APPLICATION, "because the path is too long")
+    assert machine.finish() == (0, rf'{folder}\setup.exe|-r "C:\package.exe" --sfx|no control files')
+    assert tree_of(machine.root / folder[3:].replace("\\", "/")) == tree
+
+
 def test_the_destination_page_refuses_a_default_that_does_not_fit_until_the_user_names_another(machine):
     tree = machine.package({"a.txt": b"a"}, ExtractToTemp=0, DefaultTarget=folder_of_length("one name", 270))
     machine.start()

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <random>
+#include <vector>
 
 namespace kelo {
 namespace {
@@ -24,6 +25,22 @@ TEST(Fcs, GivesTheStandardCheckValueAndNoticesEveryFlippedBit)
         damaged.at(bit / 8) ^= 1 << bit % 8;
         EXPECT_FALSE(fcs_ok(damaged));
     }
+}
+
+TEST(Fcs, AgreesWithABitAtATimeRegisterAtEveryLength)
+{
+    const auto bitwise = [](std::span<const std::uint8_t> data) {
+        std::uint16_t crc = 0xFFFF;
+        for (const std::uint8_t byte : data)
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (((crc ^ byte >> bit) & 1) != 0 ? 0x8408 : 0);
+        return static_cast<std::uint16_t>(~crc);
+    };
+    std::mt19937 chance(7);
+    std::vector<std::uint8_t> data(300);
+    std::ranges::generate(data, [&] { return static_cast<std::uint8_t>(chance()); });
+    for (std::size_t length = 0; length <= data.size(); ++length)
+        ASSERT_EQ(fcs_of(std::span(data).first(length)), bitwise(std::span(data).first(length))) << length;
 }
 
 TEST(Calendar, AgreesWithTheSystemLibraryOverAllOf32Bits)
