@@ -48,12 +48,14 @@ void term_channels_init(size_t count)
 
 l7_stat channel_status(term_channel& channel)
 {
-    return channel.connected() ? l7_status(channel.handle) : l7_stat{};
+    l7_stat status = channel.connected() ? l7_status(channel.handle) : l7_stat{};
+    status.rxwaiting += channel.held.count;
+    return status;
 }
 
 bool channel_has_input(term_channel& channel)
 {
-    return channel.held.count > 0 || channel_status(channel).rxwaiting > 0;
+    return channel_status(channel).rxwaiting > 0;
 }
 
 buffer* channel_recv(term_channel& channel)

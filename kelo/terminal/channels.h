@@ -46,7 +46,7 @@ inline bool in_host_mode()
 // Makes `count` channels, at least two, for the calling process, and binds channel 0 to the unproto link.
 void term_channels_init(size_t count);
 
-// The status of the channel's connection; all zero without one.
+// The status of the channel's connection, all zero without one; what an ended connection left counts as waiting.
 l7_stat channel_status(term_channel& channel);
 
 // Whether frames or indications wait on the channel.

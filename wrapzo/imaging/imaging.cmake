@@ -2,7 +2,7 @@
 
 if(WIN32)
     add_component(wrapzo_imaging OBJECT FOLDERS imaging imaging/win32 LINK png)
-    add_unit_tests(wrapzo_imaging_test FOLDERS tests/unit/imaging tests/unit/imaging/win32 LINK wrapzo_client)
+    add_unit_tests(wrapzo_imaging_test FOLDERS tests/unit/imaging tests/unit/imaging/win32 LINK wrapzo_client zlib)
     add_program(picture_tool SOURCES tests/system/picture_tool.cpp LINK wrapzo_client)
 else()
     add_component(wrapzo_imaging FOLDERS imaging tests/support/imaging LINK png)

@@ -121,14 +121,16 @@ void widen_indices(BYTE* row, int width)
     }
 }
 
-// Clears the padding behind each row's `row_bytes`, the only bytes of the image that libpng does not write.
-void clear_row_ends(const Surface& surface, std::size_t row_bytes)
+// Clears what libpng does not write: the padding behind each row's `row_bytes`, and the bits behind the last pixel of
+// a row that ends within a byte, which libpng keeps as they were.
+void clear_row_ends(const Surface& surface, std::size_t row_bytes, bool ends_within_a_byte)
 {
-    const auto end_bytes = static_cast<std::size_t>(surface.stride) - row_bytes;
+    const std::size_t start = row_bytes - (ends_within_a_byte ? 1 : 0);
+    const auto end_bytes = static_cast<std::size_t>(surface.stride) - start;
     if (end_bytes == 0)
         return;
     for (int y = 0; y < surface.size.cy; ++y)
-        std::fill_n(surface.at(0, y) + row_bytes, end_bytes, 0);
+        std::fill_n(surface.at(0, y) + start, end_bytes, 0);
 }
 
 HRESULT read_image(png_structp png, png_infop info, Block<BITMAPINFOHEADER>& image)
@@ -152,7 +154,9 @@ HRESULT read_image(png_structp png, png_infop info, Block<BITMAPINFOHEADER>& ima
     const std::size_t row_bytes = png_get_rowbytes(png, info);
     if (row_bytes > static_cast<std::size_t>(surface.stride))
         return E_FAIL;
-    clear_row_ends(surface, row_bytes);
+    const auto row_bits =
+        static_cast<std::size_t>(picture.width) * png_get_bit_depth(png, info) * png_get_channels(png, info);
+    clear_row_ends(surface, row_bytes, row_bits % 8 != 0);
     for (int pass = 0; pass < passes; ++pass)
         for (int y = 0; y < picture.height; ++y) {
             png_read_row(png, surface.at(0, y), nullptr);

@@ -43,6 +43,21 @@ TEST_F(HostProgram, PollsAndFetchesWhatAChannelHasReceived)
     EXPECT_EQ(poll(), text(""));
 }
 
+TEST_F(HostProgram, CountsWhatAnEndedConnectionLeftOnItsChannel)
+{
+    peer.connect_to(terminal_call);
+    peer.indicate(Indication::connected);
+    peer.send("a\r");
+    peer.indicate(Indication::disconnected);
+    EXPECT_EQ(poll(), text("\2"));
+    EXPECT_EQ(host_command(1, "L"), text("0 3 0 0 0 0"));
+    EXPECT_EQ(host_command(1, "G"), "\3(1) CONNECTED to N0DX\0"s);
+    EXPECT_EQ(host_command(1, "L"), text("0 2 0 0 0 0"));
+    EXPECT_EQ(host_command(1, "G"), "\7\1a\r");
+    EXPECT_EQ(host_command(1, "G"), "\3(1) DISCONNECTED fm N0DX\0"s);
+    EXPECT_EQ(host_command(1, "L"), text("0 0 0 0 0 0"));
+}
+
 TEST_F(HostProgram, StaysInStepWhenAFrameIsRefused)
 {
     peer.connect_to(terminal_call);
