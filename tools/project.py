@@ -60,8 +60,9 @@ class Project:
         folders = [ROOT / program / "tests/system" for program in self.programs]
         if self.is_whole:
             folders.append(ROOT / "tools/tests")
-        # Only root may make network namespaces, but everybody is root in a user namespace of their own.
-        as_root = [] if os.geteuid() == 0 else ["unshare", "--map-root-user", "--net"]
+        # Only root may make network namespaces and mount small disks, but everybody is root in a user namespace of
+        # their own.
+        as_root = [] if os.geteuid() == 0 else ["unshare", "--map-root-user", "--net", "--mount"]
         with self._junit_report() as report:
             return run(*as_root, sys.executable, "-m", "pytest", "-q", "-n", self.jobs, "-k", self.match,
                        f"--junitxml={report}", *filter(Path.exists, folders))

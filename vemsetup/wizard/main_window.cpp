@@ -11,9 +11,6 @@
 namespace vemsetup {
 namespace {
 
-// What the caller sees of a setup that an error has ended; leaving it or aborting it is no failure.
-constexpr int failed_exit_code = 1;
-
 // Acts on an answer of the step handler.
 void follow(int answer)
 {
@@ -66,7 +63,7 @@ LRESULT CALLBACK SetupWndProc(HWND window, UINT message, WPARAM wparam, LPARAM l
     case WM_DESTROY:
         wizard.page_active = false;
         SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS);
-        PostQuitMessage(wizard.failed ? failed_exit_code : 0);
+        PostQuitMessage(0);
         return 0;
     case WM_CLOSE:
         on_close(window);

@@ -44,7 +44,6 @@ int show_box(HWND owner, const std::string& text, UINT style)
 
 void ShowSetupError(SetupError error, const std::string& text)
 {
-    wizard.failed = true;
     show_box(wizard.window, error_message(error, text), MB_ICONERROR);
 }
 

@@ -53,8 +53,7 @@ struct Wizard {
     int current_step = 0;
     int previous_step = 0;
 
-    std::string error_text;           // a handler may explain here why a phase failed
-    std::atomic<bool> failed = false; // an error has ended the setup, so its exit code says so
+    std::string error_text; // a handler may explain here why a phase failed
     ExitRequest at_exit;
 };
 
@@ -71,7 +70,7 @@ int show_box(HWND owner, const std::string& text, UINT style);
 
 enum class SetupError { general, explained, corrupt, file_io };
 
-// An error box over the main window, after which the setup ends as failed. `text` is shown for SetupError::explained.
+// An error box over the main window. `text` is shown for SetupError::explained.
 void ShowSetupError(SetupError error, const std::string& text = "");
 
 } // namespace vemsetup

@@ -38,7 +38,7 @@ def flipped_bit():
 def test_an_unusable_payload_fails_at_the_start(installer, damaged):
     installer.start(damaged())
     installer.press(installer.wait_for("VemSetup failed!"), "OK")
-    installer.wait_for_exit(1)
+    installer.wait_for_exit()
 
 
 @pytest.mark.parametrize("damaged", [flipped_bit, lambda: payload(None, pack.Entry(10, r"..\escaped", b"x"))],
@@ -47,14 +47,14 @@ def test_a_corrupt_payload_is_refused_before_anything_is_written(installer, dama
     installer.start(damaged())
     installer.begin()
     installer.press(installer.wait_for("This setup file is corrupt!"), "OK")
-    installer.wait_for_exit(1)
+    installer.wait_for_exit()
 
 
 def test_a_missing_agreement_ends_the_setup_and_a_damaged_sound_does_not(installer):
     installer.start(payload("agreement.txt", pack.Entry(1, "VemSetupIntro2.vem", b"Vem^Media!\3\0" + b"\xff" * 99)))
     installer.press(installer.wait_for(WELCOME), "Next --->")
     installer.press(installer.wait_for("VemSetup encountered an error!"), "OK")
-    installer.wait_for_exit(1)
+    installer.wait_for_exit()
 
 
 @contextlib.contextmanager
@@ -69,12 +69,13 @@ def small_disk(folder, size):
         folder.rmdir()
 
 
-def test_a_full_disk_ends_the_install_with_a_failure(installer):
+def test_a_full_disk_ends_the_install_with_its_error_box(installer):
+    """Every end of the setup exits with 0, a failed one too: the caller learns of the failure only from the box."""
     with small_disk(installer.folder, "8k"):
         installer.start()
         installer.begin()
         installer.press(installer.wait_for("VemSetup encountered a file I/O error."), "OK")
-        installer.wait_for_exit(1)
+        installer.wait_for_exit(0)
         assert not (installer.folder / "VEMDJ.vsi").exists()
 
 
