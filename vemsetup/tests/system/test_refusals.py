@@ -38,7 +38,7 @@ def flipped_bit():
 def test_an_unusable_payload_fails_at_the_start(installer, damaged):
     installer.start(damaged())
     installer.press(installer.wait_for("VemSetup failed!"), "OK")
-    installer.wait_for_exit()
+    installer.wait_for_exit(1)
 
 
 @pytest.mark.parametrize("damaged", [flipped_bit, lambda: payload(None, pack.Entry(10, r"..\escaped", b"x"))],
@@ -70,7 +70,7 @@ def small_disk(folder, size):
 
 
 def test_a_full_disk_ends_the_install_with_its_error_box(installer):
-    """Every end of the setup exits with 0, a failed one too: the caller learns of the failure only from the box."""
+    """A setup that has begun exits with 0 however it ends, a failed one too: the user learns of the failure from the box."""
     with small_disk(installer.folder, "8k"):
         installer.start()
         installer.begin()
