@@ -19,6 +19,8 @@ constexpr size_t longest_frame_body = 260;
 constexpr ControlCode code_rr = 0x00;
 constexpr ControlCode code_rnr = 0x04;
 constexpr ControlCode code_rej = 0x08;
+// Set in every unnumbered frame's control byte, clear in a supervisory one's.
+constexpr ControlCode unnumbered_bit = 0x02;
 
 constexpr uint8_t nr_bits(const l2link& link)
 {
@@ -78,11 +80,14 @@ size_t send_burst(l2link& link, unsigned limit)
     return total;
 }
 
+// A supervisory answer to a poll leaves a running T1 alone while frames wait: a remote station that polls more often
+// than T1 would otherwise keep us from ever asking again, and so from sending what waits.
 void start_timers_for(l2link& link, ControlCode code)
 {
+    const bool answers_poll = (code & (code_poll | unnumbered_bit)) == code_final;
     if ((code & code_poll) == code_poll && !link.conditions().remote_busy)
         timer_start(link.t1, l2_t1calc(link));
-    else
+    else if (!answers_poll || !link.t1.queued || link.send_ring.empty())
         l2_settimers(link);
 }
 

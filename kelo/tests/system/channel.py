@@ -7,6 +7,7 @@
 A thread of the channel receives and runs the stations, so they answer while the test is busy elsewhere.
 """
 
+import itertools
 import os
 import select
 import socket
@@ -18,6 +19,9 @@ from ax25 import Frame, KissSplitter, kiss_frame, with_fcs
 from station import TIMEOUT, Station
 
 TICK = 0.02
+
+# Below the range from which the kernel picks a port of its own choice, so that no socket can take one of these.
+UNCHOSEN_PORTS = range(10000, 32768)
 
 
 class Channel:
@@ -123,11 +127,12 @@ class Channel:
             self.stations[frame.dest].receive(frame)
 
 
+_unchosen = itertools.cycle(UNCHOSEN_PORTS)
+
+
 def free_udp_port():
-    """A UDP port that nobody has at the moment."""
-    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
-        probe.bind(("", 0))
-        return probe.getsockname()[1]
+    """A UDP port for a node to bind: nobody else has it, since each test has a network of its own."""
+    return next(_unchosen)
 
 
 class UdpChannel(Channel):

@@ -10,6 +10,11 @@ from node import Node
 from tun import TunBridge
 
 
+@pytest.fixture(autouse=True)
+def private_network(network):
+    """Each test has a network of its own, so that the ports that it hands its nodes collide with nobody's."""
+
+
 @pytest.fixture
 def start_node(processes, tmp_path):
     """start_node(name="node", wait=True, **options of Node) runs a node in the folder `name` and waits for its banner.

@@ -12,7 +12,7 @@ from scapy.layers.inet import IP, TCP
 from clients import PORTS, LineClient, curl
 from harness import PATIENCE, wait_until
 from harness.network import ip
-from tun import HOST, NODE
+from tun import HOST, NODE, ends, ends_of
 
 SECOND = "44.0.0.3"
 WINDOW = 2048
@@ -157,15 +157,15 @@ def test_an_smtp_conversation_that_falls_silent_is_closed_after_five_minutes(sit
 class Watch:
     """What the bridge carries of one connection to the node's telnet server, as scapy's TCP layers."""
 
-    def __init__(self, bridge, port):
-        self.bridge, self.port = bridge, port
+    def __init__(self, bridge, connection):
+        self.bridge, self.ends = bridge, ends_of(connection)
+        self.port = self.ends[0][1]
         self.to_node, self.from_node = [], []
         bridge.lose = self._note
 
     def _note(self, datagram, to_node):
-        segment = IP(datagram).getlayer(TCP)
-        if segment is not None and (segment.sport if to_node else segment.dport) == self.port:
-            (self.to_node if to_node else self.from_node).append(segment)
+        if ends(datagram, to_node) == self.ends:
+            (self.to_node if to_node else self.from_node).append(IP(datagram).getlayer(TCP))
         return False
 
     @staticmethod
@@ -183,7 +183,7 @@ def test_only_a_reset_at_the_next_sequence_number_cuts_a_telnet_session(site):
     """A reset elsewhere in the window, or a SYN anywhere in it, is answered with an acknowledgement instead."""
     site.start()
     with site.log_in() as user:
-        watch = Watch(site.bridge, user.connection.getsockname()[1])
+        watch = Watch(site.bridge, user.connection)
         assert user.command("echo one") == "\none\n"
         expected, heard = watch.following(watch.to_node), len(watch.from_node)
 

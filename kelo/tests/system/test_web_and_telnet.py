@@ -7,7 +7,7 @@ import socket
 from box import ask
 from clients import LineClient, curl, process_id
 from harness import PATIENCE, wait_until
-from tun import HOST, NODE
+from tun import HOST, NODE, ends, ends_of
 
 NOT_FOUND = "<H1>KELO139@N0NODE</H1>Document not found."
 
@@ -122,8 +122,8 @@ def test_clients_that_stall_or_vanish_hold_up_nobody_and_leave_nothing(site):
             browser.expect("200 OK")
             assert "HTTP" in get(site, "/cgi-bin/user")
 
-            gone = {client.connection.getsockname()[1].to_bytes(2, "big") for client in (browser, ftp, upload)}
-            site.bridge.lose = lambda datagram, to_node: to_node and datagram[20:22] in gone
+            gone = {ends_of(client.connection) for client in (browser, ftp, upload)}
+            site.bridge.lose = lambda datagram, to_node: to_node and ends(datagram, to_node) in gone
             wait_until(lambda: get(site, "/cgi-bin/user").count("&lt;-&gt;") == 1, "the end of their sessions")
     assert not [path for path in site.node.folder.iterdir() if path.suffix in (".bin", ".TMP")]
 

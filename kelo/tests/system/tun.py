@@ -41,6 +41,21 @@ def checksum(data):
     return (total ^ 0xFFFF).to_bytes(2, "big")
 
 
+def ends(datagram, to_node):
+    """The connection that a TCP datagram belongs to, as `ends_of` gives it, or None for other datagrams."""
+    if datagram[0] >> 4 != 4 or datagram[9] != socket.IPPROTO_TCP:
+        return None
+    start = (datagram[0] & 0xF) * 4
+    source = (socket.inet_ntoa(datagram[12:16]), int.from_bytes(datagram[start:start + 2], "big"))
+    destination = (socket.inet_ntoa(datagram[16:20]), int.from_bytes(datagram[start + 2:start + 4], "big"))
+    return (source, destination) if to_node else (destination, source)
+
+
+def ends_of(connection):
+    """Both ends of a connected socket, this machine's first: the kernel gives one local port to many connections."""
+    return connection.getsockname(), connection.getpeername()
+
+
 def echoed(connection, data):
     """Sends `data`, closes that direction, and returns all that comes back."""
     def send():

@@ -148,6 +148,18 @@ TEST_F(Transfer, ABusyRemoteIsPolledSlowlyAndGetsItsFramesLater)
     EXPECT_EQ(radio.hear("RR1v"), "I01^:b I02^:c");
 }
 
+// Our answers to its polls do not put off our T1: a busy link whose remote polls more often would never ask again.
+TEST_F(Transfer, ARemoteThatPollsOftenStillHearsFromUs)
+{
+    for (int count = 0; count < 9; ++count)
+        radio.hear(formatted("I0%d^:x", count % 8));
+    EXPECT_EQ(radio.queue(link, "a"), "I10^:a");
+    std::string heard;
+    for (int poll = 0; poll < 20; ++poll)
+        heard += radio.pass(link.t1_ms / 2) + radio.hear("RR0+");
+    EXPECT_NE(heard.find("RNR1+"), std::string::npos) << heard;
+}
+
 // For each frame, what follows in each of the twelve states: the next state and the answer.
 TEST_F(Transfer, EveryStateReactsToEveryFrame)
 {

@@ -8,6 +8,9 @@
 #include "flexnet/link_table.h"
 #include "netrom/broadcast_list.h"
 #include "netrom/node_table.h"
+#include "os/socket.h"
+#include "port/device.h"
+#include "port/drivers/tunnel_peer.h"
 #include "runtime/buffer.h"
 #include "runtime/format.h"
 #include "runtime/process.h"
@@ -20,7 +23,6 @@
 #include <gmock/gmock.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 namespace kelo {
 namespace {
@@ -91,28 +93,35 @@ TEST(Startup, AResetLeavesNoTableAsTheBootedNodeChangedIt)
     }
 }
 
-// A UDP port on the loopback address that nobody holds.
-std::uint16_t free_udp_port()
+// The port that a socket is bound to.
+std::uint16_t bound_port(const Descriptor& socket)
 {
-    const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+    sockaddr_in address{};
     socklen_t size = sizeof address;
-    bind(socket, reinterpret_cast<sockaddr*>(&address), size);
-    getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size);
-    close(socket);
+    getsockname(socket.fd(), reinterpret_cast<sockaddr*>(&address), &size);
     return ntohs(address.sin_port);
 }
 
+// The port of the node's first AXUDP device, which the system chose.
+std::uint16_t tunnel_port()
+{
+    const auto device = std::ranges::find_if(drvtab().devices, &dev_entry::instance);
+    return bound_port(*static_cast<TunnelPeer*>(device->instance)->socket);
+}
+
 // A reset in the middle of the node's work: a port attached, a user logged in, a timer of the test's queued and a
-// FlexNet partner on a link. The port's socket is let go, so the next boot can take the same one, and the hooks are the
+// FlexNet partner on a link. The port's socket is let go, so that others can take the same one, and the hooks are the
 // built-in ones again, and no FlexNet partner keeps a link record that has gone.
 TEST(Startup, AResetInTheMiddleOfWorkLeavesNothingForTheNextBoot)
 {
-    const std::string tunnel = formatted("ip0 axudp 0 1 l%d d%d 127.0.0.1", free_udp_port(), free_udp_port());
+    const Descriptor peer = udp_socket_open();
+    ASSERT_TRUE(udp_socket_bind(peer, 0));
+    const std::string tunnel = formatted("ip0 axudp 0 1 l0 d%d 127.0.0.1", bound_port(peer));
     for (int boot = 1; boot <= 2; ++boot) {
         node_boot("AUTOBOOT");
         let_run();
         EXPECT_THAT(command("attach " + tunnel), testing::HasSubstr("AXUDP driver attached to IP0")) << "boot " << boot;
+        const std::uint16_t taken = tunnel_port();
         test::FakeConnection user;
         EXPECT_TRUE(user.connect(service_commands)) << "boot " << boot;
         timer_entry alarm;
@@ -128,6 +137,7 @@ TEST(Startup, AResetInTheMiddleOfWorkLeavesNothingForTheNextBoot)
         EXPECT_EQ(termslip_mtu, &termslip_builtin_mtu);
         EXPECT_FALSE(fl_links()[0].in_use()) << "boot " << boot;
         EXPECT_EQ(fl_links()[0].connection, nullptr) << "boot " << boot << ": the link records are gone";
+        EXPECT_TRUE(udp_socket_bind(udp_socket_open(), taken)) << "boot " << boot << ": the port is free again";
     }
 }
 

@@ -18,15 +18,22 @@ const Bytes checked_sabm = join({sabm, hex("8B 01")});
 
 using Datagrams = std::vector<Bytes>;
 
+// The port that a socket is bound to.
+std::uint16_t bound_port(const Descriptor& socket)
+{
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    getsockname(socket.fd(), reinterpret_cast<sockaddr*>(&address), &size);
+    return ntohs(address.sin_port);
+}
+
 // A UDP socket on a port of the system's choice.
 struct Remote {
     explicit Remote(std::uint32_t host = loopback)
     {
         sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(host)}, .sin_zero = {}};
-        socklen_t size = sizeof address;
-        EXPECT_EQ(bind(socket.fd(), reinterpret_cast<sockaddr*>(&address), size), 0);
-        getsockname(socket.fd(), reinterpret_cast<sockaddr*>(&address), &size);
-        port = ntohs(address.sin_port);
+        EXPECT_EQ(bind(socket.fd(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        port = bound_port(socket);
     }
 
     // What has arrived, after waiting for as many datagrams as are expected.
@@ -47,18 +54,25 @@ struct Remote {
     std::uint16_t port = 0;
 };
 
+// The node is told local port 0, so that the system chooses one that nobody else has, and the peers that are
+// attached share its socket.
 class Tunnel : public PortTest {
 protected:
-    std::string attach_peer(int port, const Remote& far_end, const std::string& rest)
+    std::string attach_peer(int port, const Remote& far_end, const std::string& rest, std::uint16_t local_port = 0)
     {
-        return attach(formatted("ip%d axudp %d 1 l%d d%d %s", port, port, node_port, far_end.port, rest));
+        return attach(formatted("ip%d axudp %d 1 l%d d%d %s", port, port, local_port, far_end.port, rest));
+    }
+
+    static const Descriptor& node_socket()
+    {
+        const auto device = std::ranges::find_if(drvtab().devices, &dev_entry::instance);
+        return *static_cast<TunnelPeer*>(device->instance)->socket;
     }
 
     void send(const Remote& from, const Bytes& datagram) const
     {
-        const auto device = std::ranges::find_if(drvtab().devices, &dev_entry::instance);
-        pollfd arrival{static_cast<TunnelPeer*>(device->instance)->socket->fd(), POLLIN, 0};
-        socket_send(from.socket, datagram, {loopback, node_port});
+        pollfd arrival{node_socket().fd(), POLLIN, 0};
+        socket_send(from.socket, datagram, {loopback, bound_port(node_socket())});
         poll(&arrival, 1, patience_ms);
         settle();
     }
@@ -73,7 +87,6 @@ protected:
     }
 
     Remote remote;
-    std::uint16_t node_port = Remote().port;
 };
 
 TEST(TunnelOptions, TheLastWordIsTheHostWhateverItsLetters)
@@ -106,8 +119,8 @@ TEST_F(Tunnel, FramesCarryACheckSequence)
         send(remote, datagram);
     EXPECT_EQ(received(), (Received{{1, Bytes(longest.begin(), longest.end() - fcs_size)}}));
     EXPECT_EQ(log(), "AB1CD Checksum wrong\nFrame fm AB1CD too long\n");
-    EXPECT_EQ(attach(""), formatted("IP1     : AXUDP l:%d P1 to 127.0.0.1:%d\n        1 AXIP CRC Errors\n", node_port,
-                                    remote.port));
+    EXPECT_EQ(attach(""),
+              formatted("IP1     : AXUDP l:0 P1 to 127.0.0.1:%d\n        1 AXIP CRC Errors\n", remote.port));
 }
 
 TEST_F(Tunnel, PeersOnOneLocalPortAreToldApartByAddressAndThenByPort)
@@ -120,7 +133,7 @@ TEST_F(Tunnel, PeersOnOneLocalPortAreToldApartByAddressAndThenByPort)
     for (const Remote* from : {&neighbour, &translated, &stranger})
         send(*from, checked_sabm);
     EXPECT_EQ(received(), (Received{{2, sabm}, {1, sabm}}));
-    EXPECT_EQ(log(), formatted("127.0.0.2 unknown RX-Port: %d TX-Port: %d Prot 17\n", node_port, stranger.port));
+    EXPECT_EQ(log(), formatted("127.0.0.2 unknown RX-Port: 0 TX-Port: %d Prot 17\n", stranger.port));
 
     detach("ip1");
     send(remote, checked_sabm);
@@ -128,9 +141,8 @@ TEST_F(Tunnel, PeersOnOneLocalPortAreToldApartByAddressAndThenByPort)
     detach("ip2");
     EXPECT_EQ(log(), "stopping...\n");
 
-    const Descriptor occupant = udp_socket_open();
-    ASSERT_TRUE(udp_socket_bind(occupant, node_port));
-    EXPECT_EQ(attach_peer(1, remote, "127.0.0.1"),
+    const Remote occupant;
+    EXPECT_EQ(attach_peer(1, remote, "127.0.0.1", occupant.port),
               "cannot bind address: Address already in use\nAXUDP Driver not attached to IP1\nNOT detached\n");
 }
 
