@@ -100,6 +100,13 @@ void end_login_time(user_session& session)
     session.login_deadline.reset();
 }
 
+void end_login(user_session& session)
+{
+    end_login_time(session);
+    if (tcp_stream* stream = tcpsap_stream(*session.handle))
+        tcp_hold_for_user(tcpsap_socket(*stream));
+}
+
 void BinaryOutput::write(std::string_view bytes) const
 {
     std::ranges::for_each(bytes, user_putraw);

@@ -1,6 +1,7 @@
 #include "ip/tcp/states.h"
 
 #include "ip/tcp/receive.h"
+#include "ip/tcp/syn_cookie.h"
 #include "ip/tcp/transmit.h"
 
 #include <utility>
@@ -26,23 +27,6 @@ bool acknowledges_syn(const tcb& connection, const Segment& segment)
     return segment.ack == connection.snd.nxt && connection.snd.in_flight() > 0;
 }
 
-void in_listen(const TcpSocket& listener, const Segment& segment)
-{
-    if (segment.has(tcp_rst | tcp_ack) || tcp_holds_its_share(segment.from.address))
-        return answer_with_reset(segment);
-    const TcpSocket child = tcp_tcb_alloc();
-    if (!child)
-        return;
-    child->state = TcpState::syn_received;
-    child->local = segment.to;
-    child->remote = segment.from;
-    child->owner = listener->owner;
-    child->parent = listener;
-    if (const uint32_t mss = mss_after_options(segment.options, 0); mss != 0)
-        child->snd.mss = std::min(mss, tcp_max_segment);
-    take_syn(*child, segment);
-}
-
 void in_syn_sent(tcb& connection, Segment segment)
 {
     if (segment.has(tcp_ack) && !acknowledges_syn(connection, segment))
@@ -60,28 +44,12 @@ void in_syn_sent(tcb& connection, Segment segment)
     take_syn(connection, segment);
 }
 
-// False when the listener has gone or has no room.
-bool hand_to_listener(tcb& connection)
-{
-    const TcpSocket listener = std::exchange(connection.parent, nullptr);
-    if (listener->state != TcpState::listen || listener->accepted.size() >= backlog)
-        return false;
-    listener->accepted.push_back(connection.shared_from_this());
-    tcp_wakeup(*listener);
-    return true;
-}
-
 // True when the segment has established the connection.
 bool completes_handshake(tcb& connection, const Segment& segment)
 {
     if (!acknowledges_syn(connection, segment)) {
         if (seq_diff(segment.ack, connection.snd.nxt) > 0)
             answer_with_reset(segment);
-        return false;
-    }
-    if (connection.parent && !hand_to_listener(connection)) {
-        answer_with_reset(segment);
-        tcp_tcb_free(connection);
         return false;
     }
     connection.state = TcpState::established;
@@ -92,7 +60,7 @@ bool completes_handshake(tcb& connection, const Segment& segment)
 void break_off(tcb& connection, const Segment& segment)
 {
     answer_with_reset(segment);
-    if (connection.parent || connection.state == TcpState::time_wait)
+    if (connection.state == TcpState::time_wait)
         return tcp_tcb_free(connection);
     const bool refused = connection.state == TcpState::syn_received && segment.has(tcp_rst);
     tcp_abort(connection, refused ? tcp_refused : tcp_reset);
@@ -121,8 +89,10 @@ void advance(tcb& connection)
     const TcpState next = next_state(connection);
     if (next == TcpState::free)
         return tcp_tcb_free(connection);
-    if (next == TcpState::time_wait || (next == TcpState::fin_wait_2 && next != connection.state))
+    if (next == TcpState::time_wait)
         tcp_timewait(connection);
+    else if (next == TcpState::fin_wait_2 && next != connection.state)
+        tcp_fin_wait_2(connection);
     connection.state = next;
 }
 
@@ -138,7 +108,7 @@ void in_synchronised_state(tcb& connection, const Segment& segment)
     // answers the acknowledgement with a reset that hits. In TIMEWAIT a SYN still ends what is left of the connection.
     if (segment.has(tcp_rst) ? segment.seq != connection.rcv.nxt
                              : segment.has(tcp_syn) && connection.state != TcpState::time_wait)
-        return tcp_send_ack(connection);
+        return tcp_send_challenge_ack(connection);
     if (segment.has(tcp_rst | tcp_syn))
         return break_off(connection, segment);
     if (!segment.has(tcp_ack))
@@ -146,12 +116,66 @@ void in_synchronised_state(tcb& connection, const Segment& segment)
     if (connection.state == TcpState::syn_received && !completes_handshake(connection, segment))
         return;
     if (seq_diff(segment.ack, connection.snd.nxt) > 0)
-        return tcp_send_ack(connection);
+        return tcp_send_challenge_ack(connection);
 
     tcp_acknowledged(connection, segment.ack);
     tcp_update_window(connection, segment);
     tcp_receive(connection, segment);
     advance(connection);
+}
+
+// The SYN ACK carries what the connection needs to know of the SYN in its sequence number; see syn_cookie.h.
+void answer_syn(const Segment& segment)
+{
+    if (tcp_holds_its_share(segment.from.address))
+        return answer_with_reset(segment);
+    uint32_t mss = mss_after_options(segment.options, 0);
+    mss = mss == 0 ? tcp_max_segment : std::min(mss, tcp_max_segment);
+    send_segment(segment.to, segment.from,
+                 {.seq = syn_cookie(segment.to, segment.from, segment.seq, mss),
+                  .ack = segment.seq + 1,
+                  .flags = tcp_syn | tcp_ack,
+                  .window = tcp_ring_size,
+                  .options = mss_option(tcp_max_segment)});
+}
+
+// A connection made from the cookie that the segment acknowledges, in SYNRCVD as if it had answered the SYN itself;
+// null when the cookie is not sound or no room is left for it.
+TcpSocket connection_from_cookie(const TcpSocket& listener, const Segment& segment)
+{
+    const uint32_t peer_iss = segment.seq - 1;
+    const uint32_t iss = segment.ack - 1;
+    const std::optional<uint32_t> mss = syn_cookie_mss(segment.to, segment.from, peer_iss, iss);
+    if (!mss || tcp_holds_its_share(segment.from.address) || listener->accepted.size() >= backlog)
+        return nullptr;
+    const TcpSocket child = tcp_tcb_alloc();
+    if (!child)
+        return nullptr;
+    child->state = TcpState::syn_received;
+    child->may_give_way = true;
+    child->local = segment.to;
+    child->remote = segment.from;
+    child->owner = listener->owner;
+    child->snd.mss = *mss;
+    child->snd.una = child->snd.wl2 = iss;
+    child->snd.nxt = segment.ack;
+    child->snd.wl1 = peer_iss;
+    child->rcv.nxt = segment.seq;
+    child->rcv.right_edge = segment.seq + tcp_ring_size;
+    return child;
+}
+
+void in_listen(const TcpSocket& listener, const Segment& segment)
+{
+    const uint16_t kind = segment.flags & (tcp_syn | tcp_ack | tcp_rst);
+    if (kind == tcp_syn)
+        return answer_syn(segment);
+    const TcpSocket child = kind == tcp_ack ? connection_from_cookie(listener, segment) : nullptr;
+    if (!child)
+        return answer_with_reset(segment);
+    listener->accepted.push_back(child);
+    tcp_wakeup(*listener);
+    in_synchronised_state(*child, segment);
 }
 
 } // namespace
@@ -162,7 +186,7 @@ void tcp_process(const Datagram& datagram)
     if (!segment)
         return;
     TcpSocket connection = tcp_find(segment->to, segment->from);
-    if (!connection && segment->has(tcp_syn))
+    if (!connection && !segment->has(tcp_rst))
         connection = tcp_find_listener(segment->to.port);
 
     if (!connection || connection->aborted)
