@@ -342,31 +342,31 @@ TEST_F(Tcp, HalfOpenConnectionsTakeNoRecordAndNoShare)
 TEST_F(Tcp, AFullTableMakesRoomForANewcomerAtTheCostOfTheLeastClaim)
 {
     ip_command("iproute add 44.1.0.0/16 slip 44.0.0.1");
-    const TcpSocket user = peer.connect(listener);
-    tcp_hold_for_user(user);
-    std::vector<TcpSocket> strangers;
-    for (uint16_t port = 1; port <= 38; ++port) {
-        peer.address = ip_addr{{44, 1, 0, static_cast<uint8_t>((port - 1) / 10)}};
-        peer.port = port;
-        strangers.push_back(peer.connect(listener));
+    std::vector<TcpSocket> held; // ten each from 44.1.0.0 to .2, nine from .3
+    for (peer.port = 1; peer.port <= 39; ++peer.port) {
+        peer.address = ip_addr{{44, 1, 0, static_cast<uint8_t>((peer.port - 1) / 10)}};
+        held.push_back(peer.connect(listener));
     }
     ASSERT_EQ(records(), 40U);
+    const TcpSocket& user = held[0];
+    tcp_hold_for_user(user);
 
-    // One that the node has closed goes first, then the oldest of an address that holds ten.
-    tcp_release(strangers[35]);
-    peer.node_iss = strangers[35]->snd.una - 1;
+    // One that the node has closed goes first, then the oldest stranger of an address that holds ten.
+    tcp_release(held[35]);
+    peer.node_iss = held[35]->snd.una - 1;
     EXPECT_EQ(peer.hear(), "FA 1 1;");
+    peer.address = ip_addr{{44, 1, 0, 3}};
     peer.port = 36;
     peer.send("A", 1, 2);
-    EXPECT_EQ(strangers[35]->state, TcpState::fin_wait_2);
+    EXPECT_EQ(held[35]->state, TcpState::fin_wait_2);
     peer.address = ip_addr{{44, 1, 0, 9}};
     for (peer.port = 100; peer.port <= 102; ++peer.port)
         EXPECT_TRUE(peer.connect(listener)) << peer.port;
-    EXPECT_EQ(strangers[35]->state, TcpState::free);
-    EXPECT_EQ(strangers[0]->state, TcpState::free);
-    EXPECT_EQ(strangers[10]->state, TcpState::free);
-    EXPECT_EQ(read(strangers[10]), "<-1>");
-    EXPECT_EQ(strangers[1]->state, TcpState::established);
+    EXPECT_EQ(held[35]->state, TcpState::free);
+    EXPECT_EQ(held[1]->state, TcpState::free);
+    EXPECT_EQ(held[10]->state, TcpState::free);
+    EXPECT_EQ(read(held[10]), "<-1>");
+    EXPECT_EQ(held[2]->state, TcpState::established);
     EXPECT_EQ(user->state, TcpState::established);
 }
 
