@@ -145,8 +145,8 @@ TcpSocket connection_from_cookie(const TcpSocket& listener, const Segment& segme
 {
     const uint32_t peer_iss = segment.seq - 1;
     const uint32_t iss = segment.ack - 1;
-    const std::optional<uint32_t> mss = syn_cookie_mss(segment.to, segment.from, peer_iss, iss);
-    if (!mss || tcp_holds_its_share(segment.from.address) || listener->accepted.size() >= backlog)
+    const std::optional<CookieContents> cookie = syn_cookie_open(segment.to, segment.from, peer_iss, iss);
+    if (!cookie || tcp_holds_its_share(segment.from.address) || listener->accepted.size() >= backlog)
         return nullptr;
     const TcpSocket child = tcp_tcb_alloc();
     if (!child)
@@ -156,12 +156,13 @@ TcpSocket connection_from_cookie(const TcpSocket& listener, const Segment& segme
     child->local = segment.to;
     child->remote = segment.from;
     child->owner = listener->owner;
-    child->snd.mss = *mss;
+    child->snd.mss = cookie->mss;
     child->snd.una = child->snd.wl2 = iss;
     child->snd.nxt = segment.ack;
     child->snd.wl1 = peer_iss;
     child->rcv.nxt = segment.seq;
     child->rcv.right_edge = segment.seq + tcp_ring_size;
+    tcp_time_syn(*child, cookie->sent_ms);
     return child;
 }
 

@@ -15,9 +15,11 @@ constexpr uint32_t size_bits = 8;
 constexpr uint32_t size_mask = (1U << size_bits) - 1;
 static_assert(tcp_max_segment <= size_mask, "the segment size must fit the cookie");
 
-// Of the millisecond clock: a period lasts a little over a minute, and a cookie of this one or the last one counts,
-// so that the peer has at least a minute to answer, ample even over the slowest radio link.
-constexpr uint32_t period_shift = 16;
+// Of the millisecond clock: a cookie tells the period of about a second in which it was made, and so the round trip,
+// and it counts for 64 periods, a minute that is ample even over the slowest radio link.
+constexpr uint32_t period_shift = 10;
+constexpr uint32_t periods_valid = 64;
+constexpr uint32_t period_mask = UINT32_MAX >> period_shift; // so that the count wraps with the clock
 
 using Key = std::array<uint64_t, 2>;
 
@@ -87,16 +89,18 @@ uint32_t syn_cookie(const Endpoint& local, const Endpoint& remote, uint32_t peer
     return hashed(local, remote, peer_iss, mss, current_period()) | mss;
 }
 
-std::optional<uint32_t> syn_cookie_mss(const Endpoint& local, const Endpoint& remote, uint32_t peer_iss,
-                                       uint32_t cookie)
+std::optional<CookieContents> syn_cookie_open(const Endpoint& local, const Endpoint& remote, uint32_t peer_iss,
+                                              uint32_t cookie)
 {
     const uint32_t mss = cookie & size_mask;
-    const uint32_t now = current_period();
     if (mss == 0 || mss > tcp_max_segment)
         return std::nullopt;
-    for (const uint32_t period : {now, now - 1})
+    const uint32_t now = current_period();
+    for (uint32_t age = 0; age < periods_valid; ++age) {
+        const uint32_t period = (now - age) & period_mask;
         if ((cookie & ~size_mask) == hashed(local, remote, peer_iss, mss, period))
-            return mss;
+            return CookieContents{mss, period << period_shift};
+    }
     return std::nullopt;
 }
 

@@ -13,10 +13,15 @@ namespace kelo {
 // `tcp_max_segment`).
 uint32_t syn_cookie(const Endpoint& local, const Endpoint& remote, uint32_t peer_iss, uint32_t mss);
 
-// The segment size that `cookie` tells, when it is one that we made for these ends and that SYN within the last
-// minute or two; otherwise nothing.
-std::optional<uint32_t> syn_cookie_mss(const Endpoint& local, const Endpoint& remote, uint32_t peer_iss,
-                                       uint32_t cookie);
+struct CookieContents {
+    uint32_t mss;
+    uint32_t sent_ms; // an `msclock` time at most a second before the SYN ACK went
+};
+
+// What `cookie` tells, when it is one that we made for these ends and that SYN within the last minute; otherwise
+// nothing.
+std::optional<CookieContents> syn_cookie_open(const Endpoint& local, const Endpoint& remote, uint32_t peer_iss,
+                                              uint32_t cookie);
 
 // Draws a new key, which makes every cookie given out before worthless.
 void syn_cookie_reset();

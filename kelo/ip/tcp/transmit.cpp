@@ -216,6 +216,12 @@ void tcp_challenge_reset()
     challenges = {};
 }
 
+void tcp_time_syn(tcb& connection, uint32_t sent_ms)
+{
+    start_retransmission_timer(connection, connection.timing.rto);
+    connection.timing.timed_since = sent_ms;
+}
+
 void tcp_acknowledged(tcb& connection, uint32_t ack)
 {
     SendSide& snd = connection.snd;

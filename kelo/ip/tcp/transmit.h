@@ -21,6 +21,10 @@ void tcp_send_challenge_ack(tcb& connection);
 // Lets the node send challenge acknowledgements from now on.
 void tcp_challenge_reset();
 
+// Our SYN went out at `sent_ms` from a listener that kept no record of it. Its acknowledgement measures the round
+// trip all the same.
+void tcp_time_syn(tcb& connection, uint32_t sent_ms);
+
 // Takes an acknowledgement number that lies not beyond what has been sent.
 void tcp_acknowledged(tcb& connection, uint32_t ack);
 

@@ -219,7 +219,7 @@ TEST_F(Tcp, WithoutBuffersTheTimerSendsLater)
         const Shortage shortage(150);
         EXPECT_EQ(write(socket, 10), "");
     }
-    EXPECT_EQ(after(30), "PA 1 1 +10;");
+    EXPECT_EQ(after(1), "PA 1 1 +10;");
 }
 
 TEST_F(Tcp, SilenceFailsEveryWaitingCall)
@@ -277,7 +277,6 @@ TEST_F(Tcp, NoTimerIsLostWhenAllExpireTogether)
     for (uint16_t port = 1; port < 40; ++port) {
         move_peer(port);
         sockets.push_back(peer.connect(listener));
-        sockets.back()->timing.rto = 1000;
         write(sockets.back(), 1);
         timer_start(sockets.back()->timer(TcpEvent::send), 999);
     }
