@@ -61,7 +61,7 @@ size_t held_by(ip_addr remote)
 }
 
 // Of those that may give way, the oldest one of the address that holds the most.
-TcpSocket a_strangers()
+TcpSocket stranger_of_the_biggest_holder()
 {
     TcpSocket chosen;
     size_t chosen_held = 0;
@@ -94,7 +94,7 @@ TcpSocket* slot_given_up()
     }
     TcpSocket displaced = the_oldest_closed();
     if (!displaced)
-        displaced = a_strangers();
+        displaced = stranger_of_the_biggest_holder();
     if (!displaced)
         return nullptr;
     tcp_abort_with_reset(*displaced);
