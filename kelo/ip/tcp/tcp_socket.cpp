@@ -3,7 +3,6 @@
 #include "ip/settings.h"
 #include "ip/tcp/events.h"
 #include "ip/tcp/receive.h"
-#include "ip/tcp/segment.h"
 #include "os/clock.h"
 
 namespace kelo {
