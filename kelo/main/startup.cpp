@@ -36,6 +36,7 @@
 #include "ip/routes.h"
 #include "ip/settings.h"
 #include "ip/tcp/events.h"
+#include "ip/tcp/states.h"
 #include "ip/tcp/syn_cookie.h"
 #include "ip/tcp/tcb.h"
 #include "ip/tcp/tcpd.h"
@@ -230,6 +231,7 @@ void reset_ip()
     tcp_tcb_reset();
     tcp_challenge_reset();
     syn_cookie_reset();
+    tcp_syn_answers_reset();
     udp_reset();
     dns_cache_reset();
     httpd_reset();

@@ -1,8 +1,10 @@
 #include "ip/tcp/states.h"
 
+#include "ip/tcp/events.h"
 #include "ip/tcp/receive.h"
 #include "ip/tcp/syn_cookie.h"
 #include "ip/tcp/transmit.h"
+#include "os/clock.h"
 
 #include <utility>
 
@@ -10,6 +12,41 @@ namespace kelo {
 namespace {
 
 constexpr size_t backlog = 5;
+
+// Few, and ever replaced by newer ones, so that forged SYNs take up nothing but this.
+constexpr size_t answers_kept = 16;
+constexpr uint32_t first_repeat_ms = 3000;
+constexpr int most_repeats = 4;
+
+struct SynAnswer {
+    Endpoint local;
+    Endpoint remote;
+    uint32_t peer_iss = 0;
+    uint32_t cookie = 0;
+    uint32_t due_ms = 0;
+    uint32_t interval_ms = first_repeat_ms;
+    int repeats = 0;
+};
+
+std::array<std::optional<SynAnswer>, answers_kept> answers;
+size_t next_answer = 0;
+
+void send_syn_answer(const SynAnswer& answer)
+{
+    send_segment(answer.local, answer.remote,
+                 {.seq = answer.cookie,
+                  .ack = answer.peer_iss + 1,
+                  .flags = tcp_syn | tcp_ack,
+                  .window = tcp_ring_size,
+                  .options = mss_option(tcp_max_segment)});
+}
+
+void forget_syn_answer(const Endpoint& local, const Endpoint& remote)
+{
+    for (std::optional<SynAnswer>& answer : answers)
+        if (answer && answer->local == local && answer->remote == remote)
+            answer.reset();
+}
 
 // Learns from the peer's SYN where its sequence numbers start.
 void take_syn(tcb& connection, const Segment& segment)
@@ -131,12 +168,15 @@ void answer_syn(const Segment& segment)
         return answer_with_reset(segment);
     uint32_t mss = mss_after_options(segment.options, 0);
     mss = mss == 0 ? tcp_max_segment : std::min(mss, tcp_max_segment);
-    send_segment(segment.to, segment.from,
-                 {.seq = syn_cookie(segment.to, segment.from, segment.seq, mss),
-                  .ack = segment.seq + 1,
-                  .flags = tcp_syn | tcp_ack,
-                  .window = tcp_ring_size,
-                  .options = mss_option(tcp_max_segment)});
+    const SynAnswer answer{.local = segment.to,
+                           .remote = segment.from,
+                           .peer_iss = segment.seq,
+                           .cookie = syn_cookie(segment.to, segment.from, segment.seq, mss),
+                           .due_ms = msclock() + first_repeat_ms};
+    send_syn_answer(answer);
+    forget_syn_answer(answer.local, answer.remote);
+    answers[std::exchange(next_answer, (next_answer + 1) % answers_kept)] = answer;
+    tcp_wake_events();
 }
 
 // A connection made from the cookie that the segment acknowledges, in SYNRCVD as if it had answered the SYN itself;
@@ -163,6 +203,7 @@ TcpSocket connection_from_cookie(const TcpSocket& listener, const Segment& segme
     child->rcv.nxt = segment.seq;
     child->rcv.right_edge = segment.seq + tcp_ring_size;
     tcp_time_syn(*child, cookie->sent_ms);
+    forget_syn_answer(child->local, child->remote);
     return child;
 }
 
@@ -180,6 +221,34 @@ void in_listen(const TcpSocket& listener, const Segment& segment)
 }
 
 } // namespace
+
+std::optional<uint32_t> tcp_repeat_syn_answers()
+{
+    const uint32_t now = msclock();
+    std::optional<uint32_t> next;
+    for (std::optional<SynAnswer>& answer : answers) {
+        if (!answer)
+            continue;
+        if (clock_reached(now, answer->due_ms)) {
+            send_syn_answer(*answer);
+            answer->interval_ms *= 2;
+            answer->due_ms = now + answer->interval_ms;
+            if (++answer->repeats >= most_repeats) {
+                answer.reset();
+                continue;
+            }
+        }
+        const uint32_t wait = answer->due_ms - now;
+        next = next ? std::min(*next, wait) : wait;
+    }
+    return next;
+}
+
+void tcp_syn_answers_reset()
+{
+    answers.fill(std::nullopt);
+    next_answer = 0;
+}
 
 void tcp_process(const Datagram& datagram)
 {

@@ -54,7 +54,7 @@ TEST_F(Tcp, OnlyTheAcknowledgementOfOurSynEstablishes)
     EXPECT_EQ(peer.send("A", 2, 1), "R 1 0;");
     EXPECT_EQ(peer.send("S", 0, 0), "SA 0 1;");
     EXPECT_FALSE(tcp_accept_timeout(listener, 10));
-    EXPECT_EQ(after(30), "");
+    EXPECT_EQ(after(3), "SA 0 1;"); // in case our SYN ACK, or the acknowledgement of it, was lost
 
     EXPECT_EQ(peer.send("FA", 1, 1, "early"), "A 1 7;");
     const TcpSocket socket = tcp_accept(listener);
