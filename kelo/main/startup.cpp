@@ -32,8 +32,11 @@
 #include "ip/routes.h"
 #include "ip/settings.h"
 #include "ip/tcp/events.h"
+#include "ip/tcp/states.h"
+#include "ip/tcp/syn_cookie.h"
 #include "ip/tcp/tcb.h"
 #include "ip/tcp/tcpd.h"
+#include "ip/tcp/transmit.h"
 #include "ip/tcp/udp.h"
 #include "ip/translation.h"
 #include "mailbox/box_config.h"
@@ -210,6 +213,9 @@ void reset_ip()
     tcpd_reset();
     tcp_events_reset();
     tcp_tcb_reset();
+    tcp_challenge_reset();
+    syn_cookie_reset();
+    tcp_syn_answers_reset();
     udp_reset();
     ip_router_reset();
     arp_reset();

@@ -123,7 +123,7 @@ private:
         }
         state_ = State::admitted;
         directory_ = {};
-        end_login_time(user_);
+        end_login(user_);
         name_connection(user_);
         if (login != FtpLogin::accepted_quietly)
             netlog("!FTP login");

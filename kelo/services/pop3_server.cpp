@@ -250,7 +250,7 @@ void pop3d_session(user_session& session)
     auto maildrop = authorize();
     if (!maildrop)
         return;
-    end_login_time(session);
+    end_login(session);
     while (const auto command = read_command()) {
         if (command->verb == Verb::quit)
             return user_print(maildrop->update() ? "+OK\n" : "-ERR out of memory\n");

@@ -33,7 +33,7 @@ void name_connection(const user_session& session);
 // connections cannot hold the node's TCP connections for the length of the inactivity timeout.
 void start_login_time(user_session& session);
 
-// The client has logged in: from now on only the inactivity timeout applies.
+// The client has logged in, or made its request: from now on only the inactivity timeout applies.
 void end_login_time(user_session& session);
 
 // From now on the client has `ms` for each of its waits: each line of input, and each time the session waits for room
@@ -43,6 +43,10 @@ void start_wait_time(user_session& session, uint32_t ms);
 // The client has made its request and is served as long as it takes its answer, however slowly: once it has taken
 // nothing for a minute, it is let go.
 void start_output_time(user_session& session);
+
+// As end_login_time for a user who has given his call and password: his connection then never gives way to a
+// newcomer when the node's connections run out.
+void end_login(user_session& session);
 
 // For the length of a scope, sends the user's output without the 7-bit mask and without LF behind CR.
 class BinaryOutput {

@@ -79,7 +79,7 @@ void telnetd_session(user_session& session)
     greet(session);
     if (!log_in(session))
         return;
-    end_login_time(session);
+    end_login(session);
     con_session(session);
 }
 

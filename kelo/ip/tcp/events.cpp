@@ -1,5 +1,6 @@
 #include "ip/tcp/events.h"
 
+#include "ip/tcp/states.h"
 #include "ip/tcp/transmit.h"
 #include "runtime/log.h"
 
@@ -54,6 +55,11 @@ void tcp_schedule_output(tcb& connection)
         tcp_post_event(connection, TcpEvent::send);
 }
 
+void tcp_wake_events()
+{
+    proc_trigger(event_process);
+}
+
 void tcp_wait_for_events()
 {
     while (events.size() > max_events_before_send)
@@ -64,8 +70,12 @@ void tcp_events()
 {
     event_process = proc_current();
     while (!proc_ending()) {
+        const std::optional<uint32_t> repeat_in = tcp_repeat_syn_answers();
         if (events.empty()) {
-            proc_await();
+            if (repeat_in)
+                proc_wait_ms(*repeat_in);
+            else
+                proc_await();
             continue;
         }
         const PostedEvent next = std::move(events.front());

@@ -11,6 +11,9 @@ void tcp_post_event(tcb& connection, TcpEvent event);
 // Posts a send event, unless one is waiting.
 void tcp_schedule_output(tcb& connection);
 
+// Has the event process look again at the SYN ACKs that it repeats.
+void tcp_wake_events();
+
 // Lets other processes run while events are piling up.
 void tcp_wait_for_events();
 

@@ -1,7 +1,10 @@
 #include "ip/tcp/states.h"
 
+#include "ip/tcp/events.h"
 #include "ip/tcp/receive.h"
+#include "ip/tcp/syn_cookie.h"
 #include "ip/tcp/transmit.h"
+#include "os/clock.h"
 
 #include <utility>
 
@@ -9,6 +12,41 @@ namespace kelo {
 namespace {
 
 constexpr size_t backlog = 5;
+
+// Few, and ever replaced by newer ones, so that forged SYNs take up nothing but this.
+constexpr size_t answers_kept = 16;
+constexpr uint32_t first_repeat_ms = 3000;
+constexpr int most_repeats = 4;
+
+struct SynAnswer {
+    Endpoint local;
+    Endpoint remote;
+    uint32_t peer_iss = 0;
+    uint32_t cookie = 0;
+    uint32_t due_ms = 0;
+    uint32_t interval_ms = first_repeat_ms;
+    int repeats = 0;
+};
+
+std::array<std::optional<SynAnswer>, answers_kept> answers;
+size_t next_answer = 0;
+
+void send_syn_answer(const SynAnswer& answer)
+{
+    send_segment(answer.local, answer.remote,
+                 {.seq = answer.cookie,
+                  .ack = answer.peer_iss + 1,
+                  .flags = tcp_syn | tcp_ack,
+                  .window = tcp_ring_size,
+                  .options = mss_option(tcp_max_segment)});
+}
+
+void forget_syn_answer(const Endpoint& local, const Endpoint& remote)
+{
+    for (std::optional<SynAnswer>& answer : answers)
+        if (answer && answer->local == local && answer->remote == remote)
+            answer.reset();
+}
 
 // Learns from the peer's SYN where its sequence numbers start.
 void take_syn(tcb& connection, const Segment& segment)
@@ -24,23 +62,6 @@ void take_syn(tcb& connection, const Segment& segment)
 bool acknowledges_syn(const tcb& connection, const Segment& segment)
 {
     return segment.ack == connection.snd.nxt && connection.snd.in_flight() > 0;
-}
-
-void in_listen(const TcpSocket& listener, const Segment& segment)
-{
-    if (segment.has(tcp_rst | tcp_ack) || tcp_holds_its_share(segment.from.address))
-        return answer_with_reset(segment);
-    const TcpSocket child = tcp_tcb_alloc();
-    if (!child)
-        return;
-    child->state = TcpState::syn_received;
-    child->local = segment.to;
-    child->remote = segment.from;
-    child->owner = listener->owner;
-    child->parent = listener;
-    if (const uint32_t mss = mss_after_options(segment.options, 0); mss != 0)
-        child->snd.mss = std::min(mss, tcp_max_segment);
-    take_syn(*child, segment);
 }
 
 void in_syn_sent(tcb& connection, Segment segment)
@@ -60,28 +81,12 @@ void in_syn_sent(tcb& connection, Segment segment)
     take_syn(connection, segment);
 }
 
-// False when the listener has gone or has no room.
-bool hand_to_listener(tcb& connection)
-{
-    const TcpSocket listener = std::exchange(connection.parent, nullptr);
-    if (listener->state != TcpState::listen || listener->accepted.size() >= backlog)
-        return false;
-    listener->accepted.push_back(connection.shared_from_this());
-    tcp_wakeup(*listener);
-    return true;
-}
-
 // True when the segment has established the connection.
 bool completes_handshake(tcb& connection, const Segment& segment)
 {
     if (!acknowledges_syn(connection, segment)) {
         if (seq_diff(segment.ack, connection.snd.nxt) > 0)
             answer_with_reset(segment);
-        return false;
-    }
-    if (connection.parent && !hand_to_listener(connection)) {
-        answer_with_reset(segment);
-        tcp_tcb_free(connection);
         return false;
     }
     connection.state = TcpState::established;
@@ -92,7 +97,7 @@ bool completes_handshake(tcb& connection, const Segment& segment)
 void break_off(tcb& connection, const Segment& segment)
 {
     answer_with_reset(segment);
-    if (connection.parent || connection.state == TcpState::time_wait)
+    if (connection.state == TcpState::time_wait)
         return tcp_tcb_free(connection);
     const bool refused = connection.state == TcpState::syn_received && segment.has(tcp_rst);
     tcp_abort(connection, refused ? tcp_refused : tcp_reset);
@@ -121,8 +126,10 @@ void advance(tcb& connection)
     const TcpState next = next_state(connection);
     if (next == TcpState::free)
         return tcp_tcb_free(connection);
-    if (next == TcpState::time_wait || (next == TcpState::fin_wait_2 && next != connection.state))
+    if (next == TcpState::time_wait)
         tcp_timewait(connection);
+    else if (next == TcpState::fin_wait_2 && next != connection.state)
+        tcp_fin_wait_2(connection);
     connection.state = next;
 }
 
@@ -138,7 +145,7 @@ void in_synchronised_state(tcb& connection, const Segment& segment)
     // answers the acknowledgement with a reset that hits. In TIMEWAIT a SYN still ends what is left of the connection.
     if (segment.has(tcp_rst) ? segment.seq != connection.rcv.nxt
                              : segment.has(tcp_syn) && connection.state != TcpState::time_wait)
-        return tcp_send_ack(connection);
+        return tcp_send_challenge_ack(connection);
     if (segment.has(tcp_rst | tcp_syn))
         return break_off(connection, segment);
     if (!segment.has(tcp_ack))
@@ -146,7 +153,7 @@ void in_synchronised_state(tcb& connection, const Segment& segment)
     if (connection.state == TcpState::syn_received && !completes_handshake(connection, segment))
         return;
     if (seq_diff(segment.ack, connection.snd.nxt) > 0)
-        return tcp_send_ack(connection);
+        return tcp_send_challenge_ack(connection);
 
     tcp_acknowledged(connection, segment.ack);
     tcp_update_window(connection, segment);
@@ -154,7 +161,94 @@ void in_synchronised_state(tcb& connection, const Segment& segment)
     advance(connection);
 }
 
+// The SYN ACK carries what the connection needs to know of the SYN in its sequence number; see syn_cookie.h.
+void answer_syn(const Segment& segment)
+{
+    if (tcp_holds_its_share(segment.from.address))
+        return answer_with_reset(segment);
+    uint32_t mss = mss_after_options(segment.options, 0);
+    mss = mss == 0 ? tcp_max_segment : std::min(mss, tcp_max_segment);
+    const SynAnswer answer{.local = segment.to,
+                           .remote = segment.from,
+                           .peer_iss = segment.seq,
+                           .cookie = syn_cookie(segment.to, segment.from, segment.seq, mss),
+                           .due_ms = msclock() + first_repeat_ms};
+    send_syn_answer(answer);
+    forget_syn_answer(answer.local, answer.remote);
+    answers[std::exchange(next_answer, (next_answer + 1) % answers_kept)] = answer;
+    tcp_wake_events();
+}
+
+// A connection made from the cookie that the segment acknowledges, in SYNRCVD as if it had answered the SYN itself;
+// null when the cookie is not sound or no room is left for it.
+TcpSocket connection_from_cookie(const TcpSocket& listener, const Segment& segment)
+{
+    const uint32_t peer_iss = segment.seq - 1;
+    const uint32_t iss = segment.ack - 1;
+    const std::optional<CookieContents> cookie = syn_cookie_open(segment.to, segment.from, peer_iss, iss);
+    if (!cookie || tcp_holds_its_share(segment.from.address) || listener->accepted.size() >= backlog)
+        return nullptr;
+    const TcpSocket child = tcp_tcb_alloc();
+    if (!child)
+        return nullptr;
+    child->state = TcpState::syn_received;
+    child->may_give_way = true;
+    child->local = segment.to;
+    child->remote = segment.from;
+    child->owner = listener->owner;
+    child->snd.mss = cookie->mss;
+    child->snd.una = child->snd.wl2 = iss;
+    child->snd.nxt = segment.ack;
+    child->snd.wl1 = peer_iss;
+    child->rcv.nxt = segment.seq;
+    child->rcv.right_edge = segment.seq + tcp_ring_size;
+    tcp_time_syn(*child, cookie->sent_ms);
+    forget_syn_answer(child->local, child->remote);
+    return child;
+}
+
+void in_listen(const TcpSocket& listener, const Segment& segment)
+{
+    const uint16_t kind = segment.flags & (tcp_syn | tcp_ack | tcp_rst);
+    if (kind == tcp_syn)
+        return answer_syn(segment);
+    const TcpSocket child = kind == tcp_ack ? connection_from_cookie(listener, segment) : nullptr;
+    if (!child)
+        return answer_with_reset(segment);
+    listener->accepted.push_back(child);
+    tcp_wakeup(*listener);
+    in_synchronised_state(*child, segment);
+}
+
 } // namespace
+
+std::optional<uint32_t> tcp_repeat_syn_answers()
+{
+    const uint32_t now = msclock();
+    std::optional<uint32_t> next;
+    for (std::optional<SynAnswer>& answer : answers) {
+        if (!answer)
+            continue;
+        if (clock_reached(now, answer->due_ms)) {
+            send_syn_answer(*answer);
+            answer->interval_ms *= 2;
+            answer->due_ms = now + answer->interval_ms;
+            if (++answer->repeats >= most_repeats) {
+                answer.reset();
+                continue;
+            }
+        }
+        const uint32_t wait = answer->due_ms - now;
+        next = next ? std::min(*next, wait) : wait;
+    }
+    return next;
+}
+
+void tcp_syn_answers_reset()
+{
+    answers.fill(std::nullopt);
+    next_answer = 0;
+}
 
 void tcp_process(const Datagram& datagram)
 {
@@ -162,7 +256,7 @@ void tcp_process(const Datagram& datagram)
     if (!segment)
         return;
     TcpSocket connection = tcp_find(segment->to, segment->from);
-    if (!connection && segment->has(tcp_syn))
+    if (!connection && !segment->has(tcp_rst))
         connection = tcp_find_listener(segment->to.port);
 
     if (!connection || connection->aborted)

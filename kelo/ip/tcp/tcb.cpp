@@ -1,6 +1,7 @@
 #include "ip/tcp/tcb.h"
 
 #include "ip/tcp/events.h"
+#include "ip/tcp/segment.h"
 #include "os/clock.h"
 #include "runtime/log.h"
 
@@ -12,6 +13,7 @@ namespace {
 constexpr size_t tcb_count = 40;
 constexpr uint32_t initial_sequence_step = 9040;
 constexpr uint32_t delete_delay_ms = 120'000;
+constexpr uint32_t orphan_fin_wait_ms = 60'000;
 constexpr uint16_t last_ephemeral_port = 1023;
 
 static_assert(tcb_count < last_ephemeral_port, "a free port must always be found");
@@ -40,27 +42,63 @@ TcpSocket* free_slot()
     return nullptr;
 }
 
-TcpSocket* slot_from_time_wait()
+bool closed_by_node(TcpState state)
 {
-    const TcpSocket lingering = find_tcb([](const tcb& it) { return it.state == TcpState::time_wait; });
-    if (!lingering)
-        return nullptr;
-    tcp_tcb_free(*lingering);
-    return free_slot();
+    return state == TcpState::fin_wait_2 || state == TcpState::closing || state == TcpState::last_ack ||
+           state == TcpState::time_wait;
 }
 
-// A flood of SYNs from made-up addresses would otherwise hold every record until its SYN ACK has been repeated for
-// minutes. The peer of the oldest one has had the longest time to answer.
-TcpSocket* slot_from_half_open()
+bool is_older(const tcb& it, const TcpSocket& than)
+{
+    return !than || seq_diff(it.serial, than->serial) < 0;
+}
+
+size_t held_by(ip_addr remote)
+{
+    return std::ranges::count_if(table, [remote](const TcpSocket& it) {
+        return it && it->state != TcpState::listen && it->remote.address == remote;
+    });
+}
+
+// Of those that may give way, the oldest one of the address that holds the most.
+TcpSocket stranger_of_the_biggest_holder()
+{
+    TcpSocket chosen;
+    size_t chosen_held = 0;
+    for (const TcpSocket& it : table) {
+        if (!it || !it->may_give_way)
+            continue;
+        const size_t held = held_by(it->remote.address);
+        if (held > chosen_held || (held == chosen_held && is_older(*it, chosen))) {
+            chosen = it;
+            chosen_held = held;
+        }
+    }
+    return chosen;
+}
+
+TcpSocket the_oldest_closed()
 {
     TcpSocket oldest;
     for (const TcpSocket& it : table)
-        if (it && it->state == TcpState::syn_received && it->parent &&
-            (!oldest || seq_diff(it->serial, oldest->serial) < 0))
+        if (it && closed_by_node(it->state) && it->state != TcpState::time_wait && is_older(*it, oldest))
             oldest = it;
-    if (!oldest)
+    return oldest;
+}
+
+TcpSocket* slot_given_up()
+{
+    if (const TcpSocket lingering = find_tcb([](const tcb& it) { return it.state == TcpState::time_wait; })) {
+        tcp_tcb_free(*lingering);
+        return free_slot();
+    }
+    TcpSocket displaced = the_oldest_closed();
+    if (!displaced)
+        displaced = stranger_of_the_biggest_holder();
+    if (!displaced)
         return nullptr;
-    tcp_tcb_free(*oldest);
+    tcp_abort_with_reset(*displaced);
+    tcp_tcb_free(*displaced);
     return free_slot();
 }
 
@@ -99,9 +137,7 @@ TcpSocket tcp_tcb_alloc()
 {
     TcpSocket* slot = free_slot();
     if (!slot)
-        slot = slot_from_time_wait();
-    if (!slot)
-        slot = slot_from_half_open();
+        slot = slot_given_up();
     if (!slot) {
         netlog("Out of TCBs");
         return nullptr;
@@ -123,7 +159,6 @@ void tcp_tcb_free(tcb& connection)
     connection.state = TcpState::free;
     tcp_wakeup(connection);
     connection.owner = {};
-    connection.parent = nullptr;
     std::ranges::replace(table, connection.shared_from_this(), nullptr);
 }
 
@@ -143,7 +178,7 @@ TcpSocket tcp_find_listener(uint16_t port)
 bool tcp_holds_its_share(ip_addr remote)
 {
     const auto held = std::ranges::count_if(table, [remote](const TcpSocket& it) {
-        return it && it->state != TcpState::time_wait && it->remote.address == remote;
+        return it && it->state >= TcpState::syn_received && !closed_by_node(it->state) && it->remote.address == remote;
     });
     return static_cast<size_t>(held) >= share_of_one_address;
 }
@@ -178,6 +213,19 @@ void tcp_timewait(tcb& connection)
 {
     stop_output(connection);
     timer_start(connection.timer(TcpEvent::remove), delete_delay_ms);
+}
+
+void tcp_fin_wait_2(tcb& connection)
+{
+    stop_output(connection);
+    timer_start(connection.timer(TcpEvent::remove), connection.owner.get() ? delete_delay_ms : orphan_fin_wait_ms);
+}
+
+// The reset carries the number that the peer's acknowledgements say that it expects, the only one that it takes.
+void tcp_abort_with_reset(tcb& connection)
+{
+    send_segment(connection.local, connection.remote, {.seq = connection.snd.una, .flags = tcp_rst});
+    tcp_abort(connection, tcp_reset);
 }
 
 void tcp_tcb_reset()

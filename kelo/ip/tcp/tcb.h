@@ -92,10 +92,12 @@ struct tcb : std::enable_shared_from_this<tcb> {
     bool aborted = false;
     bool ack_due = false;
     bool output_posted = false;
+    std::optional<uint32_t> challenged_at; // the `msclock` time of the last challenge acknowledgement
 
     Endpoint local;
     Endpoint remote;
-    uint32_t serial = 0; // counts the records taken, and so tells the older of two
+    uint32_t serial = 0;       // counts the records taken, and so tells the older of two
+    bool may_give_way = false; // a stranger's, which a newcomer may displace when the table is full
     SendSide snd;
     ReceiveSide rcv;
     RoundTrip timing;
@@ -106,7 +108,6 @@ struct tcb : std::enable_shared_from_this<tcb> {
     semaphore writers;
     semaphore readers;
 
-    TcpSocket parent;               // the listener, until the connection is established
     std::deque<TcpSocket> accepted; // of a listener: established, and not yet taken
 
     timer_entry& timer(TcpEvent event) { return timers[static_cast<size_t>(event)]; }
@@ -118,9 +119,10 @@ struct tcb : std::enable_shared_from_this<tcb> {
 // The slots of the table; a free one is null.
 std::span<const TcpSocket> tcb_table();
 
-// A closed record with a new initial sequence number. When the table is full one in TIMEWAIT gives way, or else the
-// oldest one that a listener has yet to complete, so that a flood of SYNs keeps out neither new clients nor the node's
-// own connections; without such a one the result is null.
+// A closed record with a new initial sequence number. When the table is full the connection with the least claim
+// gives way: one in TIMEWAIT, or else the oldest one that the node has closed, or else, of the remote address that
+// holds the most, the oldest one that may give way. All but the one in TIMEWAIT are reset. So strangers push out
+// only strangers, and an address with few connections always gets in. Without any of these the result is null.
 TcpSocket tcp_tcb_alloc();
 
 // Ends a record, and with a listener the connections that it has not handed out. The caller must hold a TcpSocket
@@ -133,8 +135,8 @@ TcpSocket tcp_find(const Endpoint& local, const Endpoint& remote);
 // The last listener on a port, or null.
 TcpSocket tcp_find_listener(uint16_t port);
 
-// Whether connections with this remote address hold a quarter of the table already. Those in TIMEWAIT, which give way
-// when the table is full, do not count.
+// Whether connections with this remote address hold a quarter of the table already. Only synchronised ones that the
+// node has not closed count; the others give way first when the table is full.
 bool tcp_holds_its_share(ip_addr remote);
 
 // The next port from 1 to 1023 that no record uses.
@@ -148,6 +150,13 @@ void tcp_abort(tcb& connection, int error);
 
 // Stops all output and starts the two minutes after which the connection is deleted.
 void tcp_timewait(tcb& connection);
+
+// Our FIN is acknowledged and the peer's has yet to come. Without an owner, who would still read what comes, the
+// connection is deleted after a minute, so that a peer that never closes holds no record for long.
+void tcp_fin_wait_2(tcb& connection);
+
+// Ends a connection at once with a reset that tells the peer.
+void tcp_abort_with_reset(tcb& connection);
 
 // Forgets every connection, whose timers stop, and numbers the local ports from the start again.
 void tcp_tcb_reset();

@@ -3,7 +3,6 @@
 #include "ip/settings.h"
 #include "ip/tcp/events.h"
 #include "ip/tcp/receive.h"
-#include "ip/tcp/segment.h"
 #include "os/clock.h"
 
 namespace kelo {
@@ -134,14 +133,16 @@ void tcp_release(const TcpSocket& socket)
     connection.owner = {};
 }
 
-// The reset carries the number that the peer's acknowledgements say that it expects, the only one that it takes.
 void tcp_reset_connection(const TcpSocket& socket)
 {
     tcb& connection = *socket;
-    if (connection.aborted || connection.state < TcpState::syn_received)
-        return;
-    send_segment(connection.local, connection.remote, {.seq = connection.snd.una, .flags = tcp_rst});
-    tcp_abort(connection, tcp_reset);
+    if (!connection.aborted && connection.state >= TcpState::syn_received)
+        tcp_abort_with_reset(connection);
+}
+
+void tcp_hold_for_user(const TcpSocket& socket)
+{
+    socket->may_give_way = false;
 }
 
 Endpoint tcp_local(const TcpSocket& socket)

@@ -58,6 +58,10 @@ void tcp_release(const TcpSocket& socket);
 // Ends a connection at once: drops what is still to be sent and tells the peer with a reset.
 void tcp_reset_connection(const TcpSocket& socket);
 
+// The connection carries a logged-in user: it never gives way to a newcomer when the table is full, as those that a
+// listener has accepted otherwise may.
+void tcp_hold_for_user(const TcpSocket& socket);
+
 // The two ends. A listener has only a local port.
 Endpoint tcp_local(const TcpSocket& socket);
 Endpoint tcp_remote(const TcpSocket& socket);

@@ -13,6 +13,18 @@ void tcp_transmit(tcb& connection, TcpEvent event);
 // Sends a bare acknowledgement at once.
 void tcp_send_ack(tcb& connection);
 
+// Answers a segment that may be a stranger's guess, such as a reset in the window but not at its start, with an
+// acknowledgement, which the true peer answers in turn. At most one every half second goes out for a connection and
+// a few a second for the node, so that forged segments draw no flood of them.
+void tcp_send_challenge_ack(tcb& connection);
+
+// Lets the node send challenge acknowledgements from now on.
+void tcp_challenge_reset();
+
+// Our SYN went out at `sent_ms` from a listener that kept no record of it. Its acknowledgement measures the round
+// trip all the same.
+void tcp_time_syn(tcb& connection, uint32_t sent_ms);
+
 // Takes an acknowledgement number that lies not beyond what has been sent.
 void tcp_acknowledged(tcb& connection, uint32_t ack);
 

@@ -144,4 +144,4 @@ def test_floods_leave_the_radio_users_alone(start_node, bridge):
                     raw.sendto(datagram, (NODE, 0))
             assert "still here" in user.command("echo still here")
             node.wait_until(lambda: bridge.ping(timeout=1), "an answer behind the flood")
-        assert user.command("netstat").count("SYNRCVD") == 39
+        assert "SYNRCVD" not in user.command("netstat")  # a SYN takes no connection until its handshake completes

@@ -1,9 +1,11 @@
 """What a stranger on the IP side can do to other people's TCP connections: hand-made segments from scapy."""
 
+import contextlib
 import ftplib
 import random
 import re
 import socket
+import threading
 import time
 
 import pytest
@@ -46,7 +48,6 @@ def test_a_flood_of_half_open_connections_shuts_out_nobody(site):
                 ftp.set_pasv(passive)
                 assert "ftpuser.net" in ftp.nlst(), passive
             assert curl("--connect-timeout", str(CONNECT_SECONDS), f"http://{NODE}/") == b"page"
-            assert observer.command("netstat").count("SYNRCVD") > 20
         wait_until(lambda: free_buffers(node) == idle, "the buffers back in the pool")
 
 
@@ -187,16 +188,178 @@ def test_only_a_reset_at_the_next_sequence_number_cuts_a_telnet_session(site):
         assert user.command("echo one") == "\none\n"
         expected, heard = watch.following(watch.to_node), len(watch.from_node)
 
+        def challenges():
+            return [it for it in watch.from_node[heard:] if it.flags == "A" and it.ack == expected]
+
         watch.inject("R", expected + WINDOW + 1000)
         watch.inject("R", expected + 1000)
-        watch.inject("S", expected + 1000)
-        challenge = wait_until(
-            lambda: [it for it in watch.from_node[heard:] if it.flags == "A" and it.ack == expected][1:],
-            "an acknowledgement of the reset and of the SYN in the window")
-        assert len(challenge) == 1 and not any("R" in it.flags for it in watch.from_node)
+        wait_until(challenges, "an acknowledgement of the reset in the window")
+        # A second one goes out only after half a second.
+        wait_until(lambda: watch.inject("S", expected + 1000) or challenges()[1:], "one of a SYN in the window")
+        assert not any("R" in it.flags for it in watch.from_node)
         assert user.command("echo two") == "\ntwo\n"
 
         expected = watch.following(watch.to_node)
         watch.inject("R", expected)
         watch.inject("A", expected, watch.following(watch.from_node))
         wait_until(lambda: any(it.flags == "R" for it in watch.from_node), "the reset of a connection that has ended")
+
+
+class Forger:
+    """SYNs from made-up addresses to the node's web server, `rate` a second, until the end of its scope."""
+
+    def __init__(self, bridge, rate):
+        self.bridge, self.rate, self.sent = bridge, rate, 0
+        self._running = True
+        self._thread = threading.Thread(target=self._run, daemon=True)
+
+    def __enter__(self):
+        self._thread.start()
+        return self
+
+    def __exit__(self, *_):
+        self._running = False
+        self._thread.join()
+
+    def _run(self):
+        start = time.monotonic()
+        while self._running:
+            while self.sent < (time.monotonic() - start) * self.rate:
+                source = f"10.2.{random.randrange(256)}.{random.randrange(1, 255)}"
+                self.bridge.inject(bytes(IP(src=source, dst=NODE) / TCP(sport=random.randrange(1024, 65536),
+                                                                      dport=PORTS["httpd"], flags="S")))
+                self.sent += 1
+            time.sleep(0.01)
+
+
+def test_syns_forged_from_an_address_lock_it_out_of_nothing(site):
+    """The node answers a SYN without keeping anything, so their number does not matter."""
+    site.start("httpd", files={"index.htm": "page"}, ip_script=[f"arp add {SECOND} slip sdev0"])
+    ip(f"address add {SECOND}/32 dev tun0")
+
+    # A firewall drops the answers, so the kernel does not reset them.
+    site.bridge.lose = lambda datagram, to_node: not to_node and IP(datagram).dst == SECOND
+    for port in range(40):
+        site.bridge.inject(bytes(IP(src=SECOND, dst=NODE) / TCP(sport=3000 + port, dport=PORTS["telnetd"],
+                                                              flags="S")))
+    wait_until(lambda: site.bridge.ping(timeout=1), "an answer behind the SYNs")
+    site.bridge.lose = None
+    user = LineClient(socket.create_connection((NODE, PORTS["telnetd"]), CONNECT_SECONDS, (SECOND, 0)))
+    with user:
+        user.expect("Login: ")
+        user.command("AB1CD")
+        assert curl("--connect-timeout", str(CONNECT_SECONDS), "--interface", SECOND, f"http://{NODE}/") == b"page"
+
+
+
+def test_a_client_whose_handshake_takes_seconds_gets_its_page_under_a_flood_of_syns(site):
+    """A client on a slow link, played by hand: its ACK and request come 2 s after the SYN ACK, under 100 SYNs a second."""
+    site.start("httpd", files={"index.htm": "page"})
+    port, heard = 4321, []
+    site.bridge.lose = lambda datagram, to_node: (not to_node and (segment := IP(datagram).getlayer(TCP)) is not None
+                                                  and segment.dport == port and not heard.append(segment))
+
+    def client(flags, seq, ack=0, data=b""):
+        return bytes(IP(src=HOST, dst=NODE) / TCP(sport=port, dport=PORTS["httpd"], flags=flags, seq=seq, ack=ack)
+                     / data)
+
+    with Forger(site.bridge, rate=100) as forger:
+        site.bridge.inject(client("S", 1000))
+        answer = wait_until(lambda: heard[:1], "the SYN ACK")[0]
+        assert answer.flags == "SA"
+        wait_until(lambda: forger.sent >= 200, "two seconds of forged SYNs")
+        site.bridge.inject(client("PA", 1001, answer.seq + 1, b"GET / HTTP/1.0\r\n\r\n"))
+        page = wait_until(lambda: any("R" in it.flags for it in heard) or
+                          b"page" in b"".join(bytes(it.payload) for it in heard), "the page or a reset")
+        assert page and not any("R" in it.flags for it in heard)
+        site.bridge.inject(client("R", 1001 + 18))
+
+
+def test_a_flood_of_in_window_resets_draws_a_handful_of_acknowledgements(site):
+    site.start(clock_rate=1)
+    with site.log_in() as user:
+        watch = Watch(site.bridge, user.connection.getsockname()[1])
+        assert user.command("echo one") == "\none\n"
+        expected, heard = watch.following(watch.to_node), len(watch.from_node)
+        for offset in range(2000):
+            watch.inject("R", expected + 1 + offset % 1000)
+        wait_until(lambda: site.bridge.ping(timeout=1), "an answer behind the resets")
+        challenges = [it for it in watch.from_node[heard:] if it.flags == "A" and it.ack == expected]
+        assert 1 <= len(challenges) <= 5
+        assert user.command("echo still here") == "\nstill here\n"
+
+
+TCP_INFO, ESTABLISHED = 11, 1
+
+
+class Holder:
+    """Ten connections from one address that need no login: silent telnet, HTTP requests for a large page that are
+    never read, SMTP after HELO. Each is opened again as soon as the node has dropped it."""
+
+    def __init__(self, address):
+        self.address = address
+        self.opened = self.held = 0
+        self._connections = [None] * 10
+        self._running = True
+        self._thread = threading.Thread(target=self._run, daemon=True)
+
+    def __enter__(self):
+        self._thread.start()
+        return self
+
+    def __exit__(self, *_):
+        self._running = False
+        self._thread.join()
+        for connection in self._connections:
+            if connection:
+                connection.close()
+
+    @staticmethod
+    def _holds(connection):
+        return connection.getsockopt(socket.SOL_TCP, TCP_INFO, 1)[0] == ESTABLISHED
+
+    def _open(self, number):
+        kind = ("telnetd", "httpd", "smtpd")[number % 3]
+        connection = socket.socket()
+        connection.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 1)
+        connection.bind((self.address, 0))
+        connection.settimeout(CONNECT_SECONDS)
+        try:
+            connection.connect((NODE, PORTS[kind]))
+            connection.sendall({"telnetd": b"", "httpd": b"GET /big.htm HTTP/1.0\r\n\r\n",
+                                "smtpd": b"HELO stranger\r\n"}[kind])
+        except OSError:
+            connection.close()
+            return None
+        self.opened += 1
+        return connection
+
+    def _run(self):
+        while self._running:
+            for number, connection in enumerate(self._connections):
+                if connection is None or not self._holds(connection):
+                    if connection:
+                        connection.close()
+                    self._connections[number] = self._open(number)
+            self.held = sum(1 for connection in self._connections if connection and self._holds(connection))
+            time.sleep(0.05)
+
+
+def test_four_addresses_that_hold_their_shares_keep_out_no_fifth(site):
+    """When the table is full, a newcomer takes the place of a stranger of the address that holds the most."""
+    holders = [f"44.0.0.{number}" for number in range(3, 7)]
+    site.start("httpd", "smtpd", files={"index.htm": "page", "big.htm": "x" * 400_000},
+               ip_script=[f"arp add {address} slip sdev0" for address in holders])
+    for address in holders:
+        ip(f"address add {address}/32 dev tun0")
+    with contextlib.ExitStack() as stack:
+        held = [stack.enter_context(Holder(address)) for address in holders]
+        wait_until(lambda: sum(it.held for it in held) >= 38, "the table held by four addresses")
+        for _ in range(3):
+            user = LineClient(socket.create_connection((NODE, PORTS["telnetd"]), CONNECT_SECONDS))
+            with user:
+                user.expect("Login: ")
+                user.command("AB1CD")
+                assert curl("--connect-timeout", str(CONNECT_SECONDS), f"http://{NODE}/") == b"page"
+                assert user.command("echo still here") == "\nstill here\n"
+        assert sum(it.opened for it in held) > 40

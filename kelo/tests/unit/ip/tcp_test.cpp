@@ -49,11 +49,12 @@ struct Tcp : IpFixture {
 TEST_F(Tcp, OnlyTheAcknowledgementOfOurSynEstablishes)
 {
     EXPECT_EQ(peer.send("S", 0, 0), "SA 0 1;");
-    EXPECT_EQ(peer.send("A", 1, 0), "");
+    EXPECT_EQ(peer.send("A", 1, 0), "R 0 0;");
     EXPECT_EQ(peer.send("A", 1, 2), "R 2 0;");
-    EXPECT_EQ(peer.send("S", 0, 0), "A 1 1;");
+    EXPECT_EQ(peer.send("A", 2, 1), "R 1 0;");
+    EXPECT_EQ(peer.send("S", 0, 0), "SA 0 1;");
     EXPECT_FALSE(tcp_accept_timeout(listener, 10));
-    EXPECT_EQ(after(30), "SA 0 1;");
+    EXPECT_EQ(after(3), "SA 0 1;"); // in case our SYN ACK, or the acknowledgement of it, was lost
 
     EXPECT_EQ(peer.send("FA", 1, 1, "early"), "A 1 7;");
     const TcpSocket socket = tcp_accept(listener);
@@ -128,7 +129,7 @@ TEST_F(Tcp, TheFinGoesOnlyWithTheLastByteAndIsRepeated)
     peer.send("A", 2, 502);
     EXPECT_EQ(closed, 0);
 
-    pass_seconds(119);
+    pass_seconds(59);
     EXPECT_EQ(socket->state, TcpState::fin_wait_2);
     pass_seconds(1);
     EXPECT_EQ(records(), 1U);
@@ -290,29 +291,82 @@ TEST_F(Tcp, OnlyAResetAtTheNextSequenceNumberEndsAConnection)
     const TcpSocket socket = peer.connect(listener);
     EXPECT_EQ(peer.send("R", 2 + tcp_ring_size, 0), "");
     EXPECT_EQ(peer.send("R", 2, 0), "A 1 1;");
+    EXPECT_EQ(peer.send("RA", tcp_ring_size, 1), "");
+    pass_seconds(1);
     EXPECT_EQ(peer.send("RA", tcp_ring_size, 1), "A 1 1;");
     EXPECT_EQ(socket->state, TcpState::established);
     EXPECT_EQ(peer.send("R", 1, 0), "");
     EXPECT_EQ(read(socket), "<-1>");
 }
 
-TEST_F(Tcp, HalfOpenConnectionsGiveWayOldestFirstAndNoAddressTakesMoreThanAQuarter)
+TEST_F(Tcp, ChallengeAcknowledgementsAreFewEvenForManyConnections)
 {
     ip_command("iproute add 44.1.0.0/16 slip 44.0.0.1");
-    for (uint16_t port = 1; port < 40; ++port) {
+    std::vector<TcpSocket> sockets;
+    for (uint16_t port = 1; port <= 20; ++port) {
         move_peer(port);
-        EXPECT_EQ(peer.send("S", 0, 0), "SA 0 1;");
+        sockets.push_back(peer.connect(listener));
     }
-    for (peer.address = host_ip, peer.port = 2000; peer.port < 2010; ++peer.port)
-        EXPECT_EQ(peer.send("S", 0, 0), "SA 0 1;");
-    EXPECT_TRUE(peer.send("S", 0, 0).starts_with("RA "));
-    peer.port = 2009;
-    EXPECT_EQ(peer.send("A", 1, 1), "");
-    EXPECT_EQ(tcp_remote(tcp_accept_timeout(listener, 0)), (Endpoint{host_ip, 2009}));
+    size_t challenges = 0;
+    for (uint16_t port = 1; port <= 20; ++port) {
+        move_peer(port);
+        for (int guess = 0; guess < 5; ++guess)
+            challenges += !peer.send(guess % 2 ? "R" : "S", 100, 0).empty();
+    }
+    EXPECT_EQ(challenges, 10U);
+    EXPECT_EQ(records(TcpState::established), 20U);
+}
 
-    EXPECT_EQ(records(TcpState::syn_received), 38U);
-    EXPECT_FALSE(tcp_find({node_ip, 80}, spread_peer(10)));
-    EXPECT_TRUE(tcp_find({node_ip, 80}, spread_peer(11)));
+TEST_F(Tcp, HalfOpenConnectionsTakeNoRecordAndNoShare)
+{
+    for (peer.port = 1000; peer.port < 1100; ++peer.port)
+        EXPECT_EQ(peer.send("S", 0, 0), "SA 0 1;");
+    EXPECT_EQ(records(), 1U);
+    std::vector<TcpSocket> held;
+    for (peer.port = 1; peer.port <= 10; ++peer.port)
+        held.push_back(peer.connect(listener));
+    EXPECT_TRUE(std::ranges::all_of(held, [](const TcpSocket& it) { return it != nullptr; }));
+    EXPECT_TRUE(peer.send("S", 0, 0).starts_with("RA "));
+    EXPECT_TRUE(peer.send("A", 1, 1).starts_with("R "));
+    EXPECT_EQ(records(TcpState::established), 10U);
+
+    // The size that a SYN's option told comes back with its acknowledgement.
+    ip_command("iproute add 44.1.0.0/16 slip 44.0.0.1");
+    move_peer(1);
+    peer.options = {2, 4, 0, 100};
+    const TcpSocket sized = peer.connect(listener);
+    EXPECT_TRUE(write(sized, 500).starts_with("PA 1 1 +80;PA 81 1 +80;"));
+}
+
+TEST_F(Tcp, AFullTableMakesRoomForANewcomerAtTheCostOfTheLeastClaim)
+{
+    ip_command("iproute add 44.1.0.0/16 slip 44.0.0.1");
+    std::vector<TcpSocket> held; // ten each from 44.1.0.0 to .2, nine from .3
+    for (peer.port = 1; peer.port <= 39; ++peer.port) {
+        peer.address = ip_addr{{44, 1, 0, static_cast<uint8_t>((peer.port - 1) / 10)}};
+        held.push_back(peer.connect(listener));
+    }
+    ASSERT_EQ(records(), 40U);
+    const TcpSocket& user = held[0];
+    tcp_hold_for_user(user);
+
+    // One that the node has closed goes first, then the oldest stranger of an address that holds ten.
+    tcp_release(held[35]);
+    peer.node_iss = held[35]->snd.una - 1;
+    EXPECT_EQ(peer.hear(), "FA 1 1;");
+    peer.address = ip_addr{{44, 1, 0, 3}};
+    peer.port = 36;
+    peer.send("A", 1, 2);
+    EXPECT_EQ(held[35]->state, TcpState::fin_wait_2);
+    peer.address = ip_addr{{44, 1, 0, 9}};
+    for (peer.port = 100; peer.port <= 102; ++peer.port)
+        EXPECT_TRUE(peer.connect(listener)) << peer.port;
+    EXPECT_EQ(held[35]->state, TcpState::free);
+    EXPECT_EQ(held[1]->state, TcpState::free);
+    EXPECT_EQ(held[10]->state, TcpState::free);
+    EXPECT_EQ(read(held[10]), "<-1>");
+    EXPECT_EQ(held[2]->state, TcpState::established);
+    EXPECT_EQ(user->state, TcpState::established);
 }
 
 } // namespace
