@@ -101,7 +101,6 @@ void end_login_time(user_session& session)
     session.login_deadline.reset();
 }
 
-<<<<<<< HEAD
 void start_wait_time(user_session& session, uint32_t ms)
 {
     session.login_deadline = msclock() + ms;
@@ -111,13 +110,13 @@ void start_output_time(user_session& session)
 {
     start_wait_time(session, output_time_ms);
     session.output_patience_ms = output_time_ms;
-=======
+}
+
 void end_login(user_session& session)
 {
     end_login_time(session);
     if (tcp_stream* stream = tcpsap_stream(*session.handle))
         tcp_hold_for_user(tcpsap_socket(*stream));
->>>>>>> tcp-strangers
 }
 
 void BinaryOutput::write(std::string_view bytes) const
