@@ -278,7 +278,7 @@ def test_a_client_whose_handshake_takes_seconds_gets_its_page_under_a_flood_of_s
 def test_a_flood_of_in_window_resets_draws_a_handful_of_acknowledgements(site):
     site.start(clock_rate=1)
     with site.log_in() as user:
-        watch = Watch(site.bridge, user.connection.getsockname()[1])
+        watch = Watch(site.bridge, user.connection)
         assert user.command("echo one") == "\none\n"
         expected, heard = watch.following(watch.to_node), len(watch.from_node)
         for offset in range(2000):
