@@ -58,7 +58,7 @@ bool DataConnection::send(std::string_view text)
     for (size_t start = 0; start < text.size(); start += piece_size)
         if (!send_piece(bytes_of(text.substr(start, piece_size))))
             return false;
-    return tcp_close(socket_) == 0;
+    return close();
 }
 
 bool DataConnection::send(File& file)
@@ -67,7 +67,7 @@ bool DataConnection::send(File& file)
     while (const size_t size = file.read(piece))
         if (!send_piece(ByteView(piece).first(size)))
             return false;
-    return file.close() && tcp_close(socket_) == 0;
+    return file.close() && close();
 }
 
 bool DataConnection::receive(File& file)
@@ -83,6 +83,18 @@ bool DataConnection::receive(File& file)
 void DataConnection::note_progress(uint32_t stall_ms)
 {
     timer_start(stall_timer_, stall_ms);
+}
+
+// What is still on its way goes out as the pieces did: the client has a minute for each piece that it takes.
+bool DataConnection::close()
+{
+    tcb& connection = *socket_;
+    const auto over = [&] { return connection.aborted || !connection.is_open(); };
+    for (size_t left = connection.snd.ring.count(); left > piece_size && !over(); left = connection.snd.ring.count()) {
+        sem_wait_until(connection.writers, [&] { return over() || connection.snd.ring.count() + piece_size <= left; });
+        note_progress(send_stall_ms);
+    }
+    return tcp_close(socket_) == 0;
 }
 
 // The ring has room for a piece once the client has taken what was before it.

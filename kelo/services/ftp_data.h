@@ -23,6 +23,7 @@ public:
 
 private:
     void note_progress(uint32_t stall_ms);
+    bool close();
     bool send_piece(ByteView piece);
 
     TcpSocket socket_;

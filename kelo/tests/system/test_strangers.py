@@ -142,6 +142,23 @@ def test_an_ftp_download_that_is_never_read_is_let_go_after_a_minute(site):
         assert ftp.voidcmd("NOOP").startswith("200")
 
 
+def test_an_ftp_download_read_slowly_to_its_end_is_served_whole(site):
+    """Also what is still on its way when the file has been read out needs only that the client takes some of it."""
+    rate = 10
+    data = random.Random(1).randbytes(4000)
+    site.start("ftpd", files={"f.bin": data, "ftpuser.net": "AB1CD pw\n"}, clock_rate=rate)
+    with ftplib.FTP(NODE, timeout=PATIENCE) as ftp:
+        ftp.login("AB1CD", "pw")
+        with non_reader(ftplib.parse227(ftp.sendcmd("PASV"))[1]) as slow:
+            assert ftp.sendcmd("RETR f.bin").startswith("150")
+            received = b""
+            while piece := slow.recv(512):
+                received += piece
+                time.sleep(20 / rate)  # half a kilobyte every twenty node seconds: in a minute less than the ring holds
+        assert received == data
+        assert ftp.voidresp().startswith("226")
+
+
 def test_an_smtp_conversation_that_falls_silent_is_closed_after_five_minutes(site):
     rate = 20
     site.start("smtpd", clock_rate=rate)
