@@ -1,6 +1,5 @@
 #include "command/node_exit.h"
 
-#include "os/child.h"
 #include "os/error.h"
 #include "os/program.h"
 #include "os/terminal.h"
@@ -12,7 +11,6 @@ namespace kelo {
 
 void node_exit(std::string_view /*follow_up*/)
 {
-    os_end_children();
     exit_hooks.detach_devices();
     if (!tty_restore())
         netlog("!ioctl: %d %s", os_errno(), os_error_text());

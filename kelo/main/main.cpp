@@ -1,5 +1,6 @@
 // The program's entry: the command line and the operator's terminal.
 #include "main/startup.h"
+#include "os/child.h"
 #include "os/program.h"
 #include "os/terminal.h"
 #include "runtime/format.h"
@@ -31,6 +32,7 @@ void run(std::span<const std::string_view> argv)
     }
 
     os_ignore_broken_pipes();
+    os_end_children_on_signals();
     if (!device.empty())
         term_open(device);
     proc_init_main("TERM");

@@ -6,15 +6,19 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 namespace kelo {
 namespace {
 
 constexpr int shell_not_found = 127;
 
-// The commands that have been started and not yet destroyed; each leaves the list as it goes.
-std::vector<ChildProgram*> started;
+// Signals that end the node where nobody has taken them; SIGKILL and SIGSTOP cannot be caught.
+constexpr std::array ending_signals{SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGABRT, SIGALRM,
+                                    SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+
+// A signal may come while a cooperative process runs on a stack of a few hundred bytes.
+constexpr std::size_t signal_stack_size = 65536;
+alignas(16) std::array<std::byte, signal_stack_size> signal_stack;
 
 [[noreturn]] void become_shell(const char* command, int output)
 {
@@ -28,7 +32,17 @@ std::vector<ChildProgram*> started;
     _exit(shell_not_found);
 }
 
+// Does only what is safe in a handler, then lets the signal end the node as it would have.
+void end_with_children(int signal_number)
+{
+    os_end_children();
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
 } // namespace
+
+std::atomic<ChildProgram*> ChildProgram::first{nullptr};
 
 ChildProgram::ChildProgram(std::string_view command)
 {
@@ -47,36 +61,64 @@ ChildProgram::ChildProgram(std::string_view command)
         become_shell(text.c_str(), writing.fd());
     pid_ = pid;
     output_ = std::move(reading);
-    started.push_back(this);
+    next_ = first.load();
+    first = this;
 }
 
 ChildProgram::~ChildProgram()
 {
     end();
-    std::erase(started, this);
+    std::atomic<ChildProgram*>* link = &first;
+    while (link->load() != nullptr && link->load() != this)
+        link = &link->load()->next_;
+    if (link->load() == this)
+        link->store(next_.load());
 }
 
 void ChildProgram::end()
 {
-    if (ended())
+    const pid_t pid = pid_;
+    if (pid == 0)
         return;
-    kill(pid_, SIGKILL);
-    kill(-pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    kill(pid, SIGKILL);
+    kill(-pid, SIGKILL);
+    // Forgotten before it is reaped, so that nothing ever kills a number that may have gone to another program.
     pid_ = 0;
+    waitpid(pid, nullptr, 0);
 }
 
 bool ChildProgram::ended()
 {
-    if (pid_ != 0 && waitpid(pid_, nullptr, WNOHANG) != 0)
+    siginfo_t status{};
+    const pid_t pid = pid_;
+    if (pid != 0 && (waitid(P_PID, pid, &status, WEXITED | WNOHANG | WNOWAIT) != 0 || status.si_pid != 0)) {
         pid_ = 0;
+        waitpid(pid, nullptr, 0);
+    }
     return pid_ == 0;
 }
 
 void os_end_children()
 {
-    for (ChildProgram* command : started)
+    for (ChildProgram* command = ChildProgram::first; command != nullptr; command = command->next_)
         command->end();
+}
+
+void os_end_children_on_signals()
+{
+    stack_t alternate{};
+    alternate.ss_sp = signal_stack.data();
+    alternate.ss_size = signal_stack.size();
+    sigaltstack(&alternate, nullptr);
+    struct sigaction action{};
+    action.sa_handler = end_with_children;
+    action.sa_flags = SA_ONSTACK;
+    sigfillset(&action.sa_mask);
+    for (const int signal_number : ending_signals) {
+        struct sigaction current{};
+        if (sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            sigaction(signal_number, &action, nullptr);
+    }
 }
 
 } // namespace kelo

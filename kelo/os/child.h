@@ -3,6 +3,7 @@
 
 #include "os/descriptor.h"
 
+#include <atomic>
 #include <string_view>
 
 namespace kelo {
@@ -31,12 +32,23 @@ public:
     void end();
 
 private:
+    friend void os_end_children();
+
+    // The commands that have been started and not yet destroyed, newest first. A signal handler walks it, so it
+    // changes by single stores of pointers that are already valid.
+    static std::atomic<ChildProgram*> first;
+
     Descriptor output_;
-    int pid_ = 0;
+    std::atomic<int> pid_ = 0;
+    std::atomic<ChildProgram*> next_ = nullptr;
 };
 
 // Ends every shell command that is still running, as their owners would; for the moment the node leaves, since the
-// commands run in sessions of their own and would outlive it.
+// commands run in sessions of their own and would outlive it. Safe in a signal handler.
 void os_end_children();
+
+// Makes each signal that would end the node end its shell commands first; it still ends the node as before. Signals
+// that something else already handles are left to it.
+void os_end_children_on_signals();
 
 } // namespace kelo

@@ -1,5 +1,6 @@
 #include "os/program.h"
 
+#include "os/child.h"
 #include "os/terminal.h"
 
 #include <csignal>
@@ -16,6 +17,7 @@ void os_print(std::string_view text)
 
 void os_exit(int status)
 {
+    os_end_children();
     tty_restore();
     std::fflush(nullptr);
     // The other processes are suspended in the middle of their work, so no destructor may run.

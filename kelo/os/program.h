@@ -8,7 +8,7 @@ namespace kelo {
 // Writes to standard output, for what must be said before the terminal is open.
 void os_print(std::string_view text);
 
-// Gives the terminal back as it was found and ends the program.
+// Ends the shell commands that still run, gives the terminal back as it was found and ends the program.
 [[noreturn]] void os_exit(int status);
 
 // Writes `what` and the text of `os_errno` to standard error and ends the program with status 1.

@@ -42,6 +42,9 @@ void append_line(std::string& lines, UnixTime time, std::string_view process, st
 {
     append_masked(lines, "%lt %-8.8s:", {time, process});
     append_masked(lines, format, arguments);
+    // A text that ends its line for the listeners ends it in the file with the file's own line feed.
+    while (lines.ends_with('\r'))
+        lines.pop_back();
     lines += '\n';
 }
 

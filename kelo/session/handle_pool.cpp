@@ -57,18 +57,36 @@ void end_if_busy_too_long(l7_handle& handle)
     l7_disc(handle);
 }
 
+// Drains every handle given to the collector. True while one of them is still open and so is to be watched.
+bool collect()
+{
+    bool watching = false;
+    for (l7_handle& handle : l7_pool) {
+        if (l7_owner(handle) != &collector)
+            continue;
+        task_switch();
+        while (buffer* received = l7_owner(handle) == &collector ? l7_recv(handle) : nullptr)
+            buf_discard(received);
+        if (l7_owner(handle) == &collector) {
+            end_if_busy_too_long(handle);
+            watching = true;
+        }
+    }
+    return watching;
+}
+
+// Wakes on a round's time only while a given-up connection may stay busy; with none it waits for `l7_close`.
+void wait_for_work(bool watching)
+{
+    if (watching)
+        proc_wait_ms(collector_round_ms);
+    else
+        proc_await();
+}
+
 void l7_gc()
 {
-    for (proc_wait_ms(collector_round_ms); !proc_ending(); proc_wait_ms(collector_round_ms)) {
-        for (l7_handle& handle : l7_pool) {
-            if (l7_owner(handle) != &collector)
-                continue;
-            task_switch();
-            while (buffer* received = l7_owner(handle) == &collector ? l7_recv(handle) : nullptr)
-                buf_discard(received);
-            if (l7_owner(handle) == &collector)
-                end_if_busy_too_long(handle);
-        }
+    for (wait_for_work(false); !proc_ending(); wait_for_work(collect())) {
     }
 }
 

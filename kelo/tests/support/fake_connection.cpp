@@ -67,7 +67,11 @@ const l7_methods FakeConnection::methods{
     .status =
         [](void* object) { return l7_stat{.rxwaiting = fake(object).incoming.count, .state = l7_state_connected}; },
     .setowner = [](void* object, pcb* process) { fake(object).owner = process; },
-    .owner = [](void* object) { return fake(object).owner; },
+    .owner =
+        [](void* object) {
+            ++fake(object).owner_asked;
+            return fake(object).owner;
+        },
     .port = [](void* object) { return fake(object).port; },
     .peer = [](void* object) { return fake(object).call; },
     .peerpath = [](void* object) { return l7_path_text(fake(object).call, std::nullopt); },

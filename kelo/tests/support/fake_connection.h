@@ -24,6 +24,7 @@ struct FakeConnection {
     bool refused = false;
     unsigned disconnects = 0; // the first request is answered with the end indication
     pcb* owner = nullptr;
+    unsigned owner_asked = 0; // how often the node has asked who owns the connection
     bufqueue incoming;
     std::vector<std::string> frames; // what the node has sent
 

@@ -111,3 +111,24 @@ def test_a_node_that_ends_takes_its_shell_programs_with_it(start, channel, endin
     for pid, _, _ in left:
         os.kill(pid, signal.SIGKILL)
     assert not left
+
+
+@pytest.mark.parametrize("ending", [signal.SIGTERM, signal.SIGHUP])
+def test_a_node_ended_by_a_signal_takes_its_shell_programs_with_it(start, channel, ending):
+    """SIGHUP is what the node gets when the terminal that it was started from goes."""
+    node = start(f"passwd {PASSWORD}")
+    enter_as_sysop(channel).send_line("shell sleep 3412")
+    programs = wait_until(lambda: (below := descendants(node.process.pid)) and "sleep" in {p[1] for p in below} and below,
+                          "the shell program")
+    node.killed = True
+    node.process.send_signal(ending)
+    assert node.wait_for_exit() == -ending, node.errors
+
+    def left():
+        return [program for program in programs if process_status(program[0]) == program]
+
+    try:
+        wait_until(lambda: not left(), "the end of the shell programs")
+    finally:
+        for pid, _, _ in left():
+            os.kill(pid, signal.SIGKILL)

@@ -6,6 +6,7 @@ import pytest
 
 from channel import UdpChannel
 from harness import wait_until
+from station import Refused
 
 EVERY_BYTE = bytes(range(256))
 POLL = 255
@@ -106,6 +107,30 @@ def test_a_channel_whose_link_has_ended_takes_the_next_caller_while_the_operator
     terminal.tnc("S1")
     terminal.expect("* (1) DISCONNECTED fm N0DX")
     terminal.expect("* (1) CONNECTED to N0DX")
+    terminal.expect("again\r\n")
+
+
+def test_a_channel_whose_link_has_failed_takes_the_next_caller_while_the_operator_looks_elsewhere(node_on_air, air):
+    terminal = node_on_air(clock_rate=100).terminal
+    for command in ("I N0OP", "S2"):
+        terminal.tnc(command)
+    silent = air.station("N0DX")
+    silent.connect("N0OP", via=["N0NODE"]).vanish()
+    air.remove(silent)
+
+    def connected(caller):
+        try:
+            return caller.connect("N0OP", via=["N0NODE"])
+        except Refused:
+            return None
+
+    # Refused while the node still tries to reach the silent station; taken once the node has given it up.
+    caller = air.station("N0DY")
+    link = wait_until(lambda: connected(caller), "a free channel for the next caller", interval=0.2)
+    link.send("again\n")
+    terminal.tnc("S1")
+    terminal.expect("* (1) LINK FAILURE with N0DX")
+    terminal.expect("* (1) CONNECTED to N0DY")
     terminal.expect("again\r\n")
 
 

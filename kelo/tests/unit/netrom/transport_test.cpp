@@ -299,6 +299,26 @@ TEST_F(Transport, ACircuitLeftToStayBusyAfterItsUserHasGoneIsEnded)
     EXPECT_EQ(l7_used(), 0U);
 }
 
+TEST_F(Transport, ACircuitLeftToASlowPeerAfterItsUserHasGoneDeliversAllItsData)
+{
+    l7_handle& handle = connect();
+    queue("abcdefghij");
+    EXPECT_EQ(sent(), "I0,0 I1,0 I2,0 I3,0 I4,0 I5,0 I6,0 I7,0 I8,0 I9,0");
+    l7_close(handle);
+
+    // The peer is never busy, but takes one packet a minute: longer in all than a busy peer is kept.
+    constexpr uint32_t minute_ms = 60'000;
+    for (uint8_t taken = 1; taken <= 10; ++taken) {
+        EXPECT_EQ(sent_after(minute_ms).find("DREQ"), std::string::npos);
+        acknowledge(taken);
+    }
+    EXPECT_GT(10 * minute_ms, 3 * node_config.transport.bsydelay);
+    EXPECT_EQ(sent_after(minute_ms), "DREQ");
+    send(Opcode::disconnect_ack);
+    settle();
+    EXPECT_EQ(l7_used(), 0U);
+}
+
 TEST_F(Transport, OnlyALoopThatTheTerminalOpenedAndHoldsIsTheOperators)
 {
     const auto answer_on = [&](l7_handle& handle, std::string_view line) {

@@ -1,11 +1,16 @@
 #include "os/child.h"
 
+#include "os/program.h"
 #include "runtime/bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <csignal>
+#include <fstream>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kelo {
@@ -43,6 +48,62 @@ TEST(ChildProgram, DoesNotOutliveItsOwner)
         EXPECT_FALSE(child.ended());
     }
     EXPECT_EQ(kill(pid, 0), -1);
+}
+
+// Neither ended nor a zombie that waits for its parent.
+bool running(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t name_end = text.rfind(')');
+    return name_end != std::string::npos && text.substr(name_end + 2, 1) != "Z";
+}
+
+bool ends_soon(pid_t pid)
+{
+    using namespace std::chrono_literals;
+    for (auto waited = 0ms; waited < 10s; waited += 1ms) {
+        if (!running(pid))
+            return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
+TEST(ChildProgram, EndsWithTheProgramHoweverItEnds)
+{
+    struct Case {
+        const char* ending;
+        void (*end)();
+        int status;
+    };
+    for (const Case& c : {Case{"a fatal fault", [] { os_exit(EXIT_FAILURE); }, EXIT_FAILURE << 8},
+                          Case{"SIGTERM", [] { os_end_children_on_signals(), raise(SIGTERM); }, SIGTERM},
+                          Case{"SIGHUP", [] { os_end_children_on_signals(), raise(SIGHUP); }, SIGHUP}}) {
+        std::array<int, 2> ends{};
+        ASSERT_EQ(pipe(ends.data()), 0);
+        const pid_t program = fork();
+        ASSERT_GE(program, 0);
+        if (program == 0) {
+            const ChildProgram child("sleep 3413 & echo $!; wait");
+            const std::string line = first_line(child);
+            write(ends[1], line.data(), line.size());
+            c.end();
+            _exit(0);
+        }
+        close(ends[1]);
+        std::array<char, 32> line{};
+        const ssize_t length = read(ends[0], line.data(), line.size() - 1);
+        close(ends[0]);
+        int status = 0;
+        waitpid(program, &status, 0);
+        ASSERT_GT(length, 0) << c.ending;
+        const pid_t started = std::stoi(line.data());
+        EXPECT_EQ(status, c.status) << c.ending;
+        EXPECT_TRUE(ends_soon(started)) << c.ending;
+        if (running(started))
+            kill(started, SIGKILL);
+    }
 }
 
 } // namespace

@@ -68,6 +68,16 @@ TEST_F(Log, ThePrefixChoosesWhereALineGoesBesideTheListeners)
     EXPECT_TRUE(test::logged().ends_with(std::string(300, 'x') + "\n"));
 }
 
+TEST_F(Log, TheFileEndsALineWithALineFeedAloneWhateverTheListenersGet)
+{
+    test::MonitorListener listener;
+    netlog("!Error writing file %s\r", "NETROM.CFG");
+    netlog("!two\r\r");
+    EXPECT_EQ(test::logged(), "09.09.01 01:46:40 TEST    :Error writing file NETROM.CFG\n"
+                              "09.09.01 01:46:40 TEST    :two\n");
+    EXPECT_EQ(listener.take(), "TEST    :Error writing file NETROM.CFG\r\rTEST    :two\r\r\r");
+}
+
 TEST_F(Log, AShortageOfBuffersIsLoggedWithoutNeedingOne)
 {
     test::MonitorListener listener;

@@ -165,6 +165,17 @@ TEST_F(Session, AnEndedHandleIsLeftAloneOnceItServesSomebodyElse)
     EXPECT_EQ(second.command(""), "\r=>");
 }
 
+TEST_F(Session, TheCollectorSleepsWhileNothingIsGivenUp)
+{
+    FakeConnection user;
+    enter(user);
+    test::run_for(1000);
+    const unsigned asked = user.owner_asked;
+    test::run_for(60'000);
+    EXPECT_EQ(user.owner_asked, asked);
+    user.indicate(Indication::disconnected);
+}
+
 TEST_F(Session, AFullUserTableDisconnectsTheNext)
 {
     std::deque<FakeConnection> users(5);
