@@ -273,8 +273,10 @@ def test_a_client_whose_handshake_takes_seconds_gets_its_page_under_a_flood_of_s
     """A client on a slow link, played by hand: its ACK and request come 2 s after the SYN ACK, under 100 SYNs a second."""
     site.start("httpd", files={"index.htm": "page"})
     port, heard = 4321, []
-    site.bridge.lose = lambda datagram, to_node: (not to_node and (segment := IP(datagram).getlayer(TCP)) is not None
-                                                  and segment.dport == port and not heard.append(segment))
+    # By the whole connection: a forged SYN may come from the same port.
+    connection = ((HOST, port), (NODE, PORTS["httpd"]))
+    site.bridge.lose = lambda datagram, to_node: (not to_node and ends(datagram, to_node) == connection
+                                                  and not heard.append(IP(datagram).getlayer(TCP)))
 
     def client(flags, seq, ack=0, data=b""):
         return bytes(IP(src=HOST, dst=NODE) / TCP(sport=port, dport=PORTS["httpd"], flags=flags, seq=seq, ack=ack)
