@@ -152,8 +152,12 @@ TcpSocket DataPort::accept_client() const
     const uint32_t deadline = msclock() + passive_wait_ms;
     for (uint32_t now = msclock(); !clock_reached(now, deadline); now = msclock()) {
         TcpSocket connection = tcp_accept_timeout(listener_, static_cast<int32_t>(deadline - now));
-        if (!connection || tcp_remote(connection).address == client_)
+        if (!connection)
             return connection;
+        if (tcp_remote(connection).address == client_) {
+            tcp_hold_for_user(connection); // as much the logged-in user's as his control connection
+            return connection;
+        }
         tcp_release(connection);
     }
     return nullptr;

@@ -136,8 +136,11 @@ void advance(tcb& connection)
 // The states from SYNRCVD on, in which the peer's sequence numbers are known.
 void in_synchronised_state(tcb& connection, const Segment& segment)
 {
+    // A SYN is challenged wherever it lies, and a stranger may send any number of them.
     if (!tcp_acceptable(connection.rcv, segment)) {
-        if (!segment.has(tcp_rst))
+        if (segment.has(tcp_syn))
+            tcp_send_challenge_ack(connection);
+        else if (!segment.has(tcp_rst))
             tcp_send_ack(connection);
         return;
     }

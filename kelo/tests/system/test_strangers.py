@@ -382,3 +382,52 @@ def test_four_addresses_that_hold_their_shares_keep_out_no_fifth(site):
                 assert curl("--connect-timeout", str(CONNECT_SECONDS), f"http://{NODE}/") == b"page"
                 assert user.command("echo still here") == "\nstill here\n"
         assert sum(it.opened for it in held) > 40
+
+
+def test_strangers_of_many_addresses_push_out_no_passive_download_of_a_logged_in_user(site):
+    """One silent connection each from many addresses fill the table behind a user who holds three; the newcomer
+    then pushes out a stranger, not the user's data connection, though his address holds the most."""
+    site.start("httpd", "ftpd", files={"index.htm": "page", "ftpuser.net": "AB1CD pw\n", "big.bin": "x" * 30_000},
+               ip_script=[f"iproute add default slip {HOST}", f"arp add {SECOND} slip sdev0"])
+    ip(f"address add {SECOND}/32 dev tun0")
+    answers = {}
+
+    def to_strangers(datagram, to_node):
+        packet = IP(datagram)
+        if to_node or not packet.dst.startswith("10.3."):
+            return False
+        if (segment := packet.getlayer(TCP)) is not None and segment.flags == "SA":
+            answers[packet.dst] = segment
+        return True
+
+    site.bridge.lose = to_strangers
+
+    def stranger(number):
+        source = f"10.3.0.{number}"
+        site.bridge.inject(bytes(IP(src=source, dst=NODE) / TCP(sport=2000, dport=PORTS["httpd"], flags="S", seq=99)))
+        answer = wait_until(lambda: answers.get(source), "the SYN ACK")
+        site.bridge.inject(bytes(IP(src=source, dst=NODE) / TCP(sport=2000, dport=PORTS["httpd"], flags="A", seq=100,
+                                                              ack=answer.seq + 1)))
+
+    def connections():
+        return sum(line.startswith(" tcp") for line in observer.command("netstat").splitlines())
+
+    with site.log_in("AB1OBS") as observer, ftplib.FTP(NODE, timeout=CONNECT_SECONDS) as ftp:
+        assert ftp.login("AB1CD", "pw").startswith("230")
+        ftp.voidcmd("TYPE I")
+        data = socket.socket()
+        data.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 1)  # so that the download lasts
+        data.settimeout(CONNECT_SECONDS)
+        with data:
+            data.connect(ftp.makepasv())
+            assert ftp.sendcmd("RETR big.bin").startswith("150")
+            for number in range(1, 41 - wait_until(connections, "the connections")):
+                stranger(number)
+            wait_until(lambda: connections() == 40, "a full table")
+            assert curl("--connect-timeout", str(CONNECT_SECONDS), "--interface", SECOND,
+                        f"http://{NODE}/") == b"page"
+            received = b""
+            while chunk := data.recv(4096):
+                received += chunk
+        assert len(received) == 30_000
+        assert ftp.voidresp().startswith("226")

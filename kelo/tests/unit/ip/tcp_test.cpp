@@ -317,6 +317,18 @@ TEST_F(Tcp, ChallengeAcknowledgementsAreFewEvenForManyConnections)
     EXPECT_EQ(records(TcpState::established), 20U);
 }
 
+TEST_F(Tcp, SynsOutsideTheWindowDrawAsFewAcknowledgementsAndDataStillGetsOne)
+{
+    const TcpSocket socket = peer.connect(listener);
+    EXPECT_EQ(peer.send("S", 100'000, 0), "A 1 1;");
+    EXPECT_EQ(peer.send("S", 200'000, 0), "");
+    EXPECT_EQ(peer.send("A", 100'000, 1, "x"), "A 1 1;");
+    EXPECT_EQ(peer.send("A", 100'000, 1, "x"), "A 1 1;");
+    pass_seconds(1);
+    EXPECT_EQ(peer.send("S", 300'000, 0), "A 1 1;");
+    EXPECT_EQ(socket->state, TcpState::established);
+}
+
 TEST_F(Tcp, HalfOpenConnectionsTakeNoRecordAndNoShare)
 {
     for (peer.port = 1000; peer.port < 1100; ++peer.port)
