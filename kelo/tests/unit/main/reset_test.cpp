@@ -99,7 +99,8 @@ struct Crowd {
     {
         test::ip_command("myip 44.0.0.2; arp add 44.0.0.1 slip sdev0; iproute add 44.1.0.0/16 slip 44.0.0.1");
         test::ip_command("beacon add 600 0 ID text hello; mheard add 1:FIXED; router flexnet add 0:N0FLX");
-        test::ip_command("iptrans add 44.2.0.1 44.3.0.1; mcroute add 224.0.1.1 local -> slip sdev0; comph add n0a ax25");
+        test::ip_command(
+            "iptrans add 44.2.0.1 44.3.0.1; mcroute add 224.0.1.1 local -> slip sdev0; comph add n0a ax25");
 
         l2_portacon(0, 1);
         west.join(LinkType::broadcast);
