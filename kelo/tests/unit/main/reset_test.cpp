@@ -40,7 +40,8 @@ std::string count(const Range& range, Predicate predicate)
     return std::to_string(std::ranges::count_if(range, predicate));
 }
 
-// A table, and how much it holds. A listing by command is shown only while the node has booted.
+// A table, and how much it holds. A listing by command is shown only while the node has booted: a command settles,
+// which starts the test's own clock and Ghostbuster, and a boot after that would hand their stacks out again.
 struct Table {
     const char* name;
     std::string (*show)();
