@@ -159,6 +159,21 @@ TEST(Reset, EmptiesEveryTableThatUsersAndPeersFillAndTheNodeServesAgain)
     }
 }
 
+// A conversd started without a call is the default host, whichever call the node before the reset gave it.
+TEST(Reset, AConversServerAfterAResetHasTheDefaultCall)
+{
+    for (int boot = 1; boot <= 2; ++boot) {
+        node_boot("AUTOBOOT");
+        test::settle();
+        test::ip_command(boot == 1 ? "start conversd N0CNV" : "start conversd");
+        test::Chatter chatter{"N0CVS"};
+        EXPECT_TRUE(chatter.connect());
+        EXPECT_THAT(chatter.command("conv"), testing::HasSubstr(boot == 1 ? " @ n0cnv " : " @ noconv "))
+            << "boot " << boot;
+        node_reset();
+    }
+}
+
 // What users connecting over NetROM from `neighbour` are told first, one circuit each.
 std::vector<std::string> greetings(test::Neighbour& neighbour, std::initializer_list<std::string_view> users)
 {
