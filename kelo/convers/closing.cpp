@@ -123,6 +123,7 @@ void cvs_reset()
     cvs_links = {};
     cvs_now = cvs_boot = 0;
     cvs_myhost.clear();
+    cvs_mycall = {};
 }
 
 } // namespace kelo

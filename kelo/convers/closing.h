@@ -20,8 +20,8 @@ void cvs_cleanup();
 // Frees everything without a word to anybody.
 void cvs_free_all();
 
-// Forgets the connections, channels, hosts and links, and the server's name and time, as before the server first
-// started. Only while no process of the node runs.
+// Forgets the connections, channels, hosts and links, and the server's call, name and time, as before the server
+// first started. Only while no process of the node runs.
 void cvs_reset();
 
 // Sends a node user back to where he came from.

@@ -169,9 +169,4 @@ int32_t xcmd_fbeacon(Arguments argv)
     return 0;
 }
 
-void beacon_reset()
-{
-    beacons.clear();
-}
-
 } // namespace kelo

@@ -11,7 +11,4 @@ int32_t xcmd_beacond(Arguments argv);
 // `fbeacon <file> <port> <call> {<via>}`: sends the start of a file once.
 int32_t xcmd_fbeacon(Arguments argv);
 
-// Forgets the beacons, as before the first `beacond`. Its process must have ended.
-void beacon_reset();
-
 } // namespace kelo

@@ -258,9 +258,4 @@ int32_t xcmd_trelvo(Arguments argv)
     return 0;
 }
 
-void gateway_reset()
-{
-    gateway = {};
-}
-
 } // namespace kelo

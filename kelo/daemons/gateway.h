@@ -12,7 +12,4 @@ namespace kelo {
 // `trelvo [script]`: runs until it is stopped or the script says "b".
 int32_t xcmd_trelvo(Arguments argv);
 
-// Forgets the script and the channels, as before the first `trelvo`. Its processes must have ended.
-void gateway_reset();
-
 } // namespace kelo

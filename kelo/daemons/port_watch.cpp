@@ -216,9 +216,4 @@ int32_t xcmd_ledd(Arguments)
     return 0;
 }
 
-void port_watch_reset()
-{
-    history = {};
-}
-
 } // namespace kelo

@@ -15,7 +15,4 @@ int32_t xcmd_postatd(Arguments argv);
 // when transmissions had to be repeated.
 int32_t xcmd_ledd(Arguments argv);
 
-// Forgets the slots of `postatd`, as before its first start. Its process must have ended.
-void port_watch_reset();
-
 } // namespace kelo

@@ -169,9 +169,4 @@ void cmd_stati(std::string_view arguments)
     }
 }
 
-void router_figures_reset()
-{
-    router_figures = {};
-}
-
 } // namespace kelo

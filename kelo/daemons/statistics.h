@@ -16,9 +16,6 @@ struct RouterFigures {
 
 inline RouterFigures router_figures;
 
-// Back to figures that are all zero, until the routers are wired in again.
-void router_figures_reset();
-
 // Restores the ports' names and counters and starts the figures again.
 void stat_restore();
 

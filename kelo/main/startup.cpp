@@ -14,10 +14,7 @@
 #include "command/script.h"
 #include "command/system_info.h"
 #include "convers/closing.h"
-#include "daemons/beacon.h"
 #include "daemons/call_check.h"
-#include "daemons/gateway.h"
-#include "daemons/port_watch.h"
 #include "daemons/statistics.h"
 #include "flexnet/destinations.h"
 #include "flexnet/link_table.h"
@@ -44,7 +41,6 @@
 #include "main/wiring.h"
 #include "netrom/broadcast_list.h"
 #include "netrom/neighbour.h"
-#include "netrom/network.h"
 #include "netrom/node_table.h"
 #include "netrom/nodes_broadcast.h"
 #include "netrom/route_update.h"
@@ -192,12 +188,10 @@ void reset_terminal()
     monitor_reset();
 }
 
+// A daemon's own tables are set when it starts and cleared when it ends; what outlives one start is put back here.
 void reset_daemons()
 {
-    beacon_reset();
     chk_reset();
-    gateway_reset();
-    port_watch_reset();
 }
 
 void reset_services()
@@ -232,7 +226,6 @@ void reset_ip()
 // The upper layers, backward from how `start_upper_layers` brings them up.
 void reset_upper_layers()
 {
-    router_figures_reset();
     fdest_table_reset(0);
     fl_reset();
     broadcasts_reset();
@@ -240,9 +233,7 @@ void reset_upper_layers()
     bcdest_reset();
     node_table_reset();
     nr_links_reset();
-    network_reset();
     l7_reset(0);
-    l4_reset(0);
     users_init(0);
     box_config_reset();
 }
@@ -251,7 +242,6 @@ void reset_link_layer()
 {
     dama_reset();
     l2_reset();
-    l2_portinit();
     calllists_reset();
     tnc_options_reset();
     host_polls_reset();

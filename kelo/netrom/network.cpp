@@ -151,9 +151,4 @@ void nr_sendtext(uint16_t tag, std::string_view text)
     nr_localsend(make_packet(report_reserve, header, bytes_of(text.substr(0, max_packet_data))));
 }
 
-void network_reset()
-{
-    report_nodes = {};
-}
-
 } // namespace kelo

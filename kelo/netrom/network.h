@@ -9,9 +9,6 @@ namespace kelo {
 // Where the log's '>' lines go: to the first of the two that has a route. Nothing is sent while both are unset.
 inline std::array<ax25_addr, 2> report_nodes;
 
-// Forgets the report nodes.
-void network_reset();
-
 // Starts Link.
 void network_start();
 

@@ -16,10 +16,14 @@
 #include "ip/tcp/tcb.h"
 #include "netrom/neighbour.h"
 #include "netrom/node_table.h"
+#include "netrom/packet.h"
+#include "runtime/buffer.h"
 #include "runtime/process.h"
 #include "session/handle_pool.h"
 #include "session/user_table.h"
 #include "tests/support/convers_server.h"
+#include "tests/support/fake_connection.h"
+#include "tests/support/files.h"
 #include "tests/support/ip_network.h"
 #include "tests/support/neighbour.h"
 #include "tests/support/processes.h"
@@ -36,7 +40,8 @@ std::string count(const Range& range, Predicate predicate)
     return std::to_string(std::ranges::count_if(range, predicate));
 }
 
-// A table, and how much it holds. A listing by command is shown only while the node has booted.
+// A table, and how much it holds. A listing by command is shown only while the node has booted: a command settles,
+// which starts the test's own clock and Ghostbuster, and a boot after that would hand their stacks out again.
 struct Table {
     const char* name;
     std::string (*show)();
@@ -60,6 +65,10 @@ const Table tables[] = {
     {"ARP", [] { return std::to_string(arp_entries().size()); }},
     {"TCP connections", [] { return count(tcb_table(), [](const TcpSocket& slot) { return slot != nullptr; }); }},
     {"beacons", [] { return test::ip_command("beacon list"); }, true},
+    {"IP translations", [] { return test::ip_command("iptrans list"); }, true},
+    {"multicast routes", [] { return test::ip_command("mcroute list"); }, true},
+    {"compressed peers", [] { return test::ip_command("comph list"); }, true},
+    {"free buffers", [] { return std::to_string(buf_avail()); }},
     {"processes",
      [] {
          std::vector<std::string> names;
@@ -91,6 +100,8 @@ struct Crowd {
     {
         test::ip_command("myip 44.0.0.2; arp add 44.0.0.1 slip sdev0; iproute add 44.1.0.0/16 slip 44.0.0.1");
         test::ip_command("beacon add 600 0 ID text hello; mheard add 1:FIXED; router flexnet add 0:N0FLX");
+        test::ip_command(
+            "iptrans add 44.2.0.1 44.3.0.1; mcroute add 224.0.1.1 local -> slip sdev0; comph add n0a ax25");
 
         l2_portacon(0, 1);
         west.join(LinkType::broadcast);
@@ -145,6 +156,56 @@ TEST(Reset, EmptiesEveryTableThatUsersAndPeersFillAndTheNodeServesAgain)
 
         node_reset();
         EXPECT_EQ(show_all(false), unbooted) << "boot " << boot << ": every table is as it was before the first boot";
+    }
+}
+
+// A conversd started without a call is the default host, whichever call the node before the reset gave it.
+TEST(Reset, AConversServerAfterAResetHasTheDefaultCall)
+{
+    for (int boot = 1; boot <= 2; ++boot) {
+        node_boot("AUTOBOOT");
+        test::settle();
+        test::ip_command(boot == 1 ? "start conversd N0CNV" : "start conversd");
+        test::Chatter chatter{"N0CVS"};
+        EXPECT_TRUE(chatter.connect());
+        EXPECT_THAT(chatter.command("conv"), testing::HasSubstr(boot == 1 ? " @ n0cnv " : " @ noconv "))
+            << "boot " << boot;
+        node_reset();
+    }
+}
+
+// What users connecting over NetROM from `neighbour` are told first, one circuit each.
+std::vector<std::string> greetings(test::Neighbour& neighbour, std::initializer_list<std::string_view> users)
+{
+    std::uint8_t index = 0;
+    for (const std::string_view user : users)
+        neighbour.send(test::Packet{{neighbour.call, l2_mycall(), 9, {++index, 1}, 0, 0, Opcode::connect_request},
+                                    '\x04' + test::address(user) + test::address("N0WST")});
+    test::settle();
+    std::vector<std::string> told(users.size());
+    for (const std::string& bytes : neighbour.take())
+        if (const auto [header, data] = test::Packet::of(bytes); header.opcode == Opcode::information)
+            told.at(header.circuit.index - 1) += data;
+    return told;
+}
+
+// The limit and the problem references of a call check belong to the node that started it.
+TEST(Reset, ACallCheckStartedAfterAResetHasTheDefaultLimitAndCountsAnew)
+{
+    test::write_file("callchk.net", "N0BAD 0\r\n");
+    for (int boot = 1; boot <= 2; ++boot) {
+        node_boot("AUTOBOOT");
+        test::settle();
+        test::ip_command(boot == 1 ? "start callchkd 1" : "start callchkd");
+        l2_portacon(0, 1);
+        test::Neighbour west{"N0WST"};
+        west.join(LinkType::broadcast);
+        const std::vector<std::string> told = greetings(west, {"N0TWO", "N0TWO-1", "N0BAD"});
+        EXPECT_THAT(told[0], testing::Not(testing::HasSubstr("Problem reference"))) << "boot " << boot;
+        EXPECT_EQ(told[1].find("Problem reference") != std::string::npos, boot == 1)
+            << "boot " << boot << ": the call's second connection is over a limit of 1, not of 16";
+        EXPECT_THAT(told[2], testing::HasSubstr(boot == 1 ? "[10001]" : "[10000]")) << "boot " << boot;
+        node_reset();
     }
 }
 

@@ -168,8 +168,9 @@ TEST_F(Routing, ReportsGoToTheFirstReachableReportNodeAndCannotForgeLogLines)
 {
     inp_update(east.join(LinkType::inp3), far, 10, 1);
     nr_sendtext(0, "unheard");
-    report_nodes = {ax25_aton("N0NONE"), far};
+    const auto fixed = std::exchange(report_nodes, {ax25_aton("N0NONE"), far});
     nr_sendtext(0x1234, "hello");
+    report_nodes = fixed;
     const Packet report = Packet::of(east.take().at(0));
     EXPECT_EQ(report.data, "hello");
     EXPECT_EQ(report.header.tx_sequence, 0x34);

@@ -1,6 +1,7 @@
 #include "terminal/host_mode.h"
 
 #include "ax25/frame.h"
+#include "main/startup.h"
 #include "runtime/broadcast_queue.h"
 #include "runtime/console.h"
 #include "tests/unit/terminal/terminal_fixture.h"
@@ -121,6 +122,43 @@ TEST_F(HostProgram, LosesTheHostModeAfterSevenBadHeadersInARow)
     command("jhost 1");
     EXPECT_EQ(host_command(0, "JHOST0"), ok);
     EXPECT_EQ(command("JHOST 3"), "* INVALID VALUE: 3 *\a\r\n");
+}
+
+// A host program on a node that was reset while another one was at work: what an ended connection left on a channel,
+// six bad headers in a row, the information of a monitored frame whose header was fetched, and the settings of the one
+// before are not passed on.
+TEST(HostProgramAfterAReset, FindsNothingOfTheOneBefore)
+{
+    struct Session : HostProgram {
+        using HostProgram::host_command;
+        using HostProgram::line;
+        using HostProgram::monitor;
+        using HostProgram::peer;
+        using HostProgram::poll;
+        using HostProgram::text;
+        void TestBody() override {}
+    };
+    {
+        Session before;
+        EXPECT_EQ(before.host_command(1, "T 500"), "\0"s);
+        before.host_command(0, "M U");
+        Session::monitor("N0DX", code_ui, "\xF0hi");
+        EXPECT_EQ(before.host_command(0, "G"), "\5fm N0DX to CQ ctl UI^ pid F0\0"s);
+        before.peer.connect_to(ax25_aton("TERM"));
+        before.peer.indicate(Indication::connected);
+        before.peer.send("a\r");
+        before.peer.indicate(Indication::disconnected);
+        EXPECT_EQ(before.host_command(1, "L"), Session::text("0 3 0 0 0 0"));
+        EXPECT_EQ(before.line.type(std::string(6 * 3, 'x')), "");
+        node_reset();
+    }
+    Session after;
+    EXPECT_EQ(after.line.type("xxx"), "");
+    EXPECT_EQ(after.poll(), Session::text("")) << "one bad header does not end the host mode";
+    EXPECT_EQ(after.host_command(1, "T"), Session::text("250"));
+    EXPECT_EQ(after.host_command(1, "L"), Session::text("0 0 0 0 0 0"));
+    after.host_command(0, "M U");
+    EXPECT_EQ(after.host_command(0, "G"), "\0"s) << "nothing is left to fetch";
 }
 
 } // namespace
