@@ -115,8 +115,9 @@ def test_a_node_that_ends_takes_its_shell_programs_with_it(start, channel, endin
 
 @pytest.mark.parametrize("ending", [signal.SIGTERM, signal.SIGHUP])
 def test_a_node_ended_by_a_signal_takes_its_shell_programs_with_it(start, channel, ending):
-    """SIGHUP is what the node gets when the terminal that it was started from goes."""
-    node = start(f"passwd {PASSWORD}")
+    """SIGHUP is what the node gets when the terminal that it was started from goes. It starts with the signal at its
+    default, as from a terminal: a node started under nohup rightly goes on ignoring it."""
+    node = start(f"passwd {PASSWORD}", wrapper=("env", f"--default-signal={ending.name}"))
     enter_as_sysop(channel).send_line("shell sleep 3412")
     programs = wait_until(lambda: (below := descendants(node.process.pid)) and "sleep" in {p[1] for p in below} and below,
                           "the shell program")
