@@ -182,14 +182,26 @@ void answer_syn(const Segment& segment)
     tcp_wake_events();
 }
 
+// Where the peer's sequence numbers start, as the SYN ACK with that cookie, if it is still repeated, took it from the
+// SYN. The peer's first segment after the handshake tells it too, but that may be lost and a later one come first.
+std::optional<uint32_t> kept_peer_iss(const Endpoint& local, const Endpoint& remote, uint32_t cookie)
+{
+    for (const std::optional<SynAnswer>& answer : answers)
+        if (answer && answer->local == local && answer->remote == remote && answer->cookie == cookie)
+            return answer->peer_iss;
+    return std::nullopt;
+}
+
 // A connection made from the cookie that the segment acknowledges, in SYNRCVD as if it had answered the SYN itself;
 // null when the cookie is not sound or no room is left for it.
 TcpSocket connection_from_cookie(const TcpSocket& listener, const Segment& segment)
 {
-    const uint32_t peer_iss = segment.seq - 1;
     const uint32_t iss = segment.ack - 1;
+    const uint32_t peer_iss = kept_peer_iss(segment.to, segment.from, iss).value_or(segment.seq - 1);
+    const int32_t beyond_start = seq_diff(segment.seq, peer_iss + 1); // within the window that the SYN ACK offered
+    const bool fits = beyond_start >= 0 && beyond_start < static_cast<int32_t>(tcp_ring_size);
     const std::optional<CookieContents> cookie = syn_cookie_open(segment.to, segment.from, peer_iss, iss);
-    if (!cookie || tcp_holds_its_share(segment.from.address) || listener->accepted.size() >= backlog)
+    if (!fits || !cookie || tcp_holds_its_share(segment.from.address) || listener->accepted.size() >= backlog)
         return nullptr;
     const TcpSocket child = tcp_tcb_alloc();
     if (!child)
@@ -203,8 +215,8 @@ TcpSocket connection_from_cookie(const TcpSocket& listener, const Segment& segme
     child->snd.una = child->snd.wl2 = iss;
     child->snd.nxt = segment.ack;
     child->snd.wl1 = peer_iss;
-    child->rcv.nxt = segment.seq;
-    child->rcv.right_edge = segment.seq + tcp_ring_size;
+    child->rcv.nxt = peer_iss + 1;
+    child->rcv.right_edge = child->rcv.nxt + tcp_ring_size;
     tcp_time_syn(*child, cookie->sent_ms);
     forget_syn_answer(child->local, child->remote);
     return child;

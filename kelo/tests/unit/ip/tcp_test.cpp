@@ -51,7 +51,7 @@ TEST_F(Tcp, OnlyTheAcknowledgementOfOurSynEstablishes)
     EXPECT_EQ(peer.send("S", 0, 0), "SA 0 1;");
     EXPECT_EQ(peer.send("A", 1, 0), "R 0 0;");
     EXPECT_EQ(peer.send("A", 1, 2), "R 2 0;");
-    EXPECT_EQ(peer.send("A", 2, 1), "R 1 0;");
+    EXPECT_EQ(peer.send("A", 1 + tcp_ring_size, 1), "R 1 0;");
     EXPECT_EQ(peer.send("S", 0, 0), "SA 0 1;");
     EXPECT_FALSE(tcp_accept_timeout(listener, 10));
     EXPECT_EQ(after(3), "SA 0 1;"); // in case our SYN ACK, or the acknowledgement of it, was lost
@@ -61,6 +61,24 @@ TEST_F(Tcp, OnlyTheAcknowledgementOfOurSynEstablishes)
     EXPECT_EQ(read(socket), "early");
     EXPECT_EQ(read(socket), "");
     EXPECT_EQ(tcp_remote(socket), (Endpoint{host_ip, 1000}));
+}
+
+TEST_F(Tcp, APeerWhoseFirstSegmentsAreLostStillConnects)
+{
+    // Its acknowledgement of the SYN ACK and its first data are lost; its answer to the repeated SYN ACK comes first.
+    EXPECT_EQ(peer.send("S", 0, 0), "SA 0 1;");
+    EXPECT_EQ(after(3), "SA 0 1;");
+    EXPECT_EQ(peer.send("A", 6, 1), "");
+    EXPECT_EQ(peer.send("PA", 1, 1, "hello"), "A 1 6;");
+    const TcpSocket socket = tcp_accept(listener);
+    EXPECT_EQ(read(socket), "hello");
+
+    // Once the node repeats its SYN ACK no more, a later segment cannot tell where the peer began.
+    peer.port = 1001;
+    EXPECT_EQ(peer.send("S", 0, 0), "SA 0 1;");
+    for (const unsigned seconds : {3, 6, 12, 24})
+        EXPECT_EQ(after(seconds), "SA 0 1;");
+    EXPECT_EQ(peer.send("A", 6, 1), "R 1 0;");
 }
 
 TEST_F(Tcp, TheSegmentSizeFollowsOnlyASoundOption)
