@@ -108,9 +108,18 @@ class Installer:
     def click(self, control, x=8, y=8):
         self.desktop.xdotool("mousemove", control.place[0] + x, control.place[1] + y, "click", 1)
 
-    def enter(self):
-        """Presses Enter wherever the program has put the focus."""
-        self.desktop.xdotool("key", "Return")
+    def enter(self, window):
+        """Presses Enter in a window, on whichever of its controls the program has put the focus.
+
+        Wine hands a key to the window that Windows has in front, but only a key that X gave to one of the program's
+        own windows, and X may not have moved its focus there yet: so this waits for the window to come to the front,
+        then gives its X window the focus along with the key, as a window manager would.
+        """
+        def front():
+            handle, x_window = self._ask("foreground")
+            return handle == window.handle and x_window
+
+        self.desktop.press(wait_until(front, f"{window.text!r} to come to the front"), "Return")
 
     def reach_locations(self):
         self.press(self.wait_for(WELCOME), "Next --->")

@@ -1,6 +1,8 @@
 // Lets the tests see into Windows. Answers each request, whose fields are lines of input, with one line of JSON:
 //
 //   list                           the visible top-level windows and their visible controls
+//   foreground                     the window that has the keyboard, once the focus is on it or one of its
+//                                  controls, and its X window: [0,0] while no window has the focus
 //   post WINDOW MESSAGE WPARAM     posts a message
 //   read KEY NAME                  a registry value's bytes up to the first NUL, or null
 //   write KEY NAME TEXT            sets a registry value
@@ -69,6 +71,18 @@ void print_windows(HWND first, bool with_controls)
     std::cout << ']';
 }
 
+std::string foreground()
+{
+    const HWND window = GetForegroundWindow();
+    GUITHREADINFO thread{.cbSize = sizeof(GUITHREADINFO)};
+    if (!window || !GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) ||
+        (thread.hwndFocus != window && !IsChild(window, thread.hwndFocus)))
+        return "[0,0]";
+    // Wine keeps the X window that shows a top-level window in this property.
+    const auto x_window = reinterpret_cast<std::uintptr_t>(GetPropA(window, "__wine_x11_whole_window"));
+    return '[' + std::to_string(reinterpret_cast<std::uintptr_t>(window)) + ',' + std::to_string(x_window) + ']';
+}
+
 bool post()
 {
     const auto window = reinterpret_cast<HWND>(std::stoul(next_field()));
@@ -98,6 +112,8 @@ int main()
     for (std::string request = next_field(); std::cin; request = next_field()) {
         if (request == "list")
             print_windows(GetTopWindow(nullptr), true);
+        else if (request == "foreground")
+            std::cout << foreground();
         else if (request == "read")
             std::cout << read_value();
         else

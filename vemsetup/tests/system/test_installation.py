@@ -86,19 +86,23 @@ def test_the_default_buttons_install_everything(desktop):
         installer.write(rf"HKCR\{key}", "", text)
     installer.start()
 
-    assert "VemDJ Demo version 1.0.12, built 01 Dec 2026, on" in installer.wait_for(WELCOME).control(2005).text
-    installer.enter()
-    assert "THE UNINSTALLER REMOVES NOTHING" in installer.wait_for(AGREEMENT).control(2003).text
-    installer.enter()
+    page = installer.wait_for(WELCOME)
+    assert "VemDJ Demo version 1.0.12, built 01 Dec 2026, on" in page.control(2005).text
+    installer.enter(page)
+    page = installer.wait_for(AGREEMENT)
+    assert "THE UNINSTALLER REMOVES NOTHING" in page.control(2003).text
+    installer.enter(page)
+    page = installer.wait_for(LOCATIONS)
     assert {r"C:\VemLabs", "Start->Programs->Vem Labs", "Available space on C:", "192 KB", "Windows NTx"} <= set(
-        installer.wait_for(LOCATIONS).texts())
-    installer.enter()
+        page.texts())
+    installer.enter(page)
     page = installer.wait_for(INSTALLED)
     assert [page.control(bar).position for bar in (2013, 2014, 2015)] == [200] * 3
     assert "Abort" not in page.texts()
-    installer.enter()
-    assert "Start VemDJ Demo" in installer.wait_for(FINISH).texts()
-    installer.enter()
+    installer.enter(page)
+    page = installer.wait_for(FINISH)
+    assert "Start VemDJ Demo" in page.texts()
+    installer.enter(page)
     installer.wait_for_exit()
     assert installer.wait_for("is a placeholder").text == r"C:\VemLabs\VEMDJ.EXE"
 
@@ -133,7 +137,7 @@ def test_a_second_run_asks_about_newer_files(installer):
             assert question.control(2006).text == "01 Dec 2026 13:00:00 (5 bytes)"
             assert question.control(2008).text.startswith("01 Dec 2026 12:00:00 (")
             if answer == "Keep all":
-                installer.enter()
+                installer.enter(question)
             else:
                 installer.press(question, answer)
         installer.press(installer.wait_for(INSTALLED), "Next --->")
