@@ -122,6 +122,7 @@ void cvs_reset()
     cvs_dests.clear();
     cvs_links = {};
     cvs_now = cvs_boot = 0;
+    cvs_mycall = {};
     cvs_myhost.clear();
     cvs_mycall = {};
 }

@@ -9,6 +9,7 @@
 #include "convers/connection.h"
 #include "convers/destination.h"
 #include "convers/permlink.h"
+#include "convers/state.h"
 #include "flexnet/destinations.h"
 #include "flexnet/link_table.h"
 #include "flexnet/maintenance.h"
@@ -61,6 +62,7 @@ const Table tables[] = {
     {"convers channels", [] { return std::to_string(cvs_channels.size()); }},
     {"convers hosts", [] { return std::to_string(cvs_dests.size()); }},
     {"convers links", [] { return count(cvs_links, [](const auto& link) { return link.has_value(); }); }},
+    {"convers call", [] { return std::string(cvs_mycall.is_set() ? ax25_ntoa(cvs_mycall).view() : ""); }},
     {"IP routes", [] { return test::ip_command("iproute"); }, true},
     {"ARP", [] { return std::to_string(arp_entries().size()); }},
     {"TCP connections", [] { return count(tcb_table(), [](const TcpSocket& slot) { return slot != nullptr; }); }},
