@@ -124,7 +124,6 @@ void cvs_reset()
     cvs_now = cvs_boot = 0;
     cvs_mycall = {};
     cvs_myhost.clear();
-    cvs_mycall = {};
 }
 
 } // namespace kelo
