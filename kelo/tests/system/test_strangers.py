@@ -222,11 +222,10 @@ def test_only_a_reset_at_the_next_sequence_number_cuts_a_telnet_session(site):
         wait_until(lambda: any(it.flags == "R" for it in watch.from_node), "the reset of a connection that has ended")
 
 
-class Forger:
-    """SYNs from made-up addresses to the node's web server, `rate` a second, until the end of its scope."""
+class Background:
+    """Runs `_run` on a thread of its own for the scope of a `with`; `_run` returns soon after `_running` is false."""
 
-    def __init__(self, bridge, rate):
-        self.bridge, self.rate, self.sent = bridge, rate, 0
+    def __init__(self):
         self._running = True
         self._thread = threading.Thread(target=self._run, daemon=True)
 
@@ -237,6 +236,17 @@ class Forger:
     def __exit__(self, *_):
         self._running = False
         self._thread.join()
+
+    def _run(self):
+        raise NotImplementedError
+
+
+class Forger(Background):
+    """SYNs from made-up addresses to the node's web server, `rate` a second, until the end of its scope."""
+
+    def __init__(self, bridge, rate):
+        super().__init__()
+        self.bridge, self.rate, self.sent = bridge, rate, 0
 
     def _run(self):
         start = time.monotonic()
@@ -311,24 +321,18 @@ def test_a_flood_of_in_window_resets_draws_a_handful_of_acknowledgements(site):
 TCP_INFO, ESTABLISHED = 11, 1
 
 
-class Holder:
+class Holder(Background):
     """Ten connections from one address that need no login: silent telnet, HTTP requests for a large page that are
     never read, SMTP after HELO. Each is opened again as soon as the node has dropped it."""
 
     def __init__(self, address):
+        super().__init__()
         self.address = address
         self.opened = self.held = 0
         self._connections = [None] * 10
-        self._running = True
-        self._thread = threading.Thread(target=self._run, daemon=True)
-
-    def __enter__(self):
-        self._thread.start()
-        return self
 
     def __exit__(self, *_):
-        self._running = False
-        self._thread.join()
+        super().__exit__()
         for connection in self._connections:
             if connection:
                 connection.close()
