@@ -42,7 +42,6 @@
 #include "netrom/broadcast_list.h"
 #include "netrom/neighbour.h"
 #include "netrom/node_table.h"
-#include "netrom/nodes_broadcast.h"
 #include "netrom/route_update.h"
 #include "netrom/router.h"
 #include "netrom/transport.h"
@@ -223,13 +222,12 @@ void reset_ip()
     ip_settings_reset();
 }
 
-// The upper layers, backward from how `start_upper_layers` brings them up.
+// The upper layers, backward from how `start_upper_layers` brings them up. What the NODES broadcasts and the node's
+// own entry keep is put back by `nr_reset` whenever NetROM starts.
 void reset_upper_layers()
 {
     fdest_table_reset(0);
     fl_reset();
-    broadcasts_reset();
-    route_update_reset();
     bcdest_reset();
     node_table_reset();
     nr_links_reset();

@@ -47,13 +47,16 @@ struct BoxUser : test::FakeConnection {
     }
 };
 
+// The sessions, and the mailbox on them, as the node starts them.
+inline void start_mailbox()
+{
+    test::start_sessions();
+    mailbox_hooks = mailbox_services();
+    mbx_init();
+}
+
 struct BoxFixture : testing::Test {
-    BoxFixture()
-    {
-        test::start_sessions();
-        mailbox_hooks = mailbox_services();
-        mbx_init();
-    }
+    BoxFixture() { start_mailbox(); }
 
     // The text of the message that was begun last.
     static std::string newest_text() { return test::read_file(message_file_name(mbx_counter())).substr(48); }

@@ -2,6 +2,7 @@
 #include "mailbox/box_config.h"
 #include "mailbox/file_commands.h"
 #include "mailbox/sysop.h"
+#include "main/startup.h"
 #include "os/directory.h"
 #include "runtime/text.h"
 #include "tests/unit/mailbox/box_fixture.h"
@@ -91,6 +92,23 @@ TEST_F(Sysop, AloneChangesTheSettingsAndTheyLast)
     EXPECT_FALSE(mailbox_hooks.may_connect(user.call));
     user.send("help\r");
     EXPECT_EQ(user.frames.front().size(), 10U);
+}
+
+// The settings belong to the node that was given them: one that finds no files after a reset has the defaults.
+TEST(SysopAfterReset, FindsTheDefaultSettingsWithoutTheirFiles)
+{
+    const ax25_addr user = ax25_aton("N0USR");
+    for (int boot = 1; boot <= 2; ++boot) {
+        start_mailbox();
+        BoxUser sysop{"N0OP", true};
+        EXPECT_EQ(sysop.ask("xtp"), "236\r") << "boot " << boot;
+        EXPECT_TRUE(mailbox_hooks.may_connect(user)) << "boot " << boot << ": everybody may connect out";
+        sysop.ask("xtp 100;xconn - n0usr");
+        EXPECT_FALSE(mailbox_hooks.may_connect(user));
+        file_remove(box_config_file);
+        file_remove(box_connect_list_file);
+        node_reset();
+    }
 }
 
 TEST_F(Sysop, ReplacesAFileOnlyByAWholeUpload)
