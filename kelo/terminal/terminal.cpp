@@ -85,14 +85,16 @@ void dialogue_step()
         read_data(byte);
 }
 
-void pause_while_off()
+// False when the node is ending. The trigger that told so may have been taken here, so the caller must not wait again.
+bool pause_while_off()
 {
     if (!term_state.off)
-        return;
+        return !proc_ending();
     tmon_listen(false);
     while (term_state.off && !proc_ending())
         proc_await();
     tmon_listen(tnc_options.monitor != 0);
+    return !proc_ending();
 }
 
 // The banner travels through the monitor feed.
@@ -114,8 +116,7 @@ void term_main(size_t channel_count)
     term_channels_init(channel_count);
     pause_while_off();
     greet();
-    while (term_state.running && !proc_ending()) {
-        pause_while_off();
+    while (term_state.running && pause_while_off()) {
         if (in_host_mode())
             host_step();
         else

@@ -3,11 +3,12 @@
 #include "ax25/hdlc.h"
 #include "ax25/requests.h"
 #include "ax25/status.h"
+#include "main/startup.h"
 #include "runtime/text.h"
 #include "tests/support/fake_user.h"
 #include "tests/support/radio.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <random>
 
@@ -130,6 +131,19 @@ TEST(LinkListing, TheStatusPageShowsPortsRatesAndOptions)
                            "          o 7 n 10 t3 180000 #db 0\r"
                            "P-switch 50 G-poll 3 X-poll 20 [Hz]\r"
                            "#beep0 #mpm0 @i0 @u0 a1 h1(0) k0 r1 u0 x1 y0 z0\r");
+}
+
+// The rates on the first page after a reset count only the polls of the node since then.
+TEST(LinkListing, TheFirstStatusPageAfterAResetCountsNoPollsOfTheNodeBefore)
+{
+    host_polls = {.channel = 6, .extended = 40};
+    node_reset();
+    Radio radio;
+    FakeUser user;
+    l2_status_init();
+    radio.pass(2000);
+    l2_statuspage();
+    EXPECT_THAT(user.output, testing::HasSubstr("G-poll 0 X-poll 0 [Hz]"));
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "command/script.h"
 
+#include "main/startup.h"
 #include "tests/unit/command/recorded_commands.h"
+
+#include <optional>
 
 namespace kelo {
 namespace {
@@ -101,6 +104,16 @@ TEST_F(Script, ExecuteForcesTheExtensionAndKeepsTheCase)
     cmd_execute("BOOT");
     EXPECT_EQ(ran(), "echo(a b) ");
     EXPECT_THAT(log.take(), testing::HasSubstr("File BOOT.NET not found"));
+}
+
+// An errand that the reset cut off before its process could end it is forgotten: whichever process takes that block
+// next works for nobody.
+TEST(ScriptAfterAReset, ForgetsTheErrandsOfTheNodeBefore)
+{
+    std::optional<StrangersErrand> cut_off;
+    cut_off.emplace(true);
+    node_reset();
+    EXPECT_FALSE(serves_stranger());
 }
 
 } // namespace

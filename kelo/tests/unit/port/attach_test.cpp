@@ -1,3 +1,4 @@
+#include "main/startup.h"
 #include "runtime/text.h"
 #include "tests/unit/port/port_fixture.h"
 
@@ -120,6 +121,15 @@ TEST_F(Attach, AClaimedDeviceDeliversToItsOwnQueueAndCannotBeDetached)
     dev_release(device);
     attach("null echo 0/1");
     EXPECT_EQ(detach("null"), "Logical port 0 detached\n");
+}
+
+// A device that a program still held when the node was reset is free on the next node, though the program never let
+// it go.
+TEST(AttachAfterAReset, FindsEveryDeviceFree)
+{
+    ASSERT_TRUE(dev_claim(*dev_find_free("null"), *drv_find("Nnull"), 0, "", nullptr));
+    node_reset();
+    EXPECT_NE(dev_find_free("null"), nullptr);
 }
 
 } // namespace

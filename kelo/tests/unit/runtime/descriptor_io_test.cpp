@@ -1,8 +1,10 @@
 #include "runtime/descriptor_io.h"
 
+#include "main/startup.h"
 #include "os/terminal.h"
 #include "runtime/bytes.h"
 #include "runtime/terminal_io.h"
+#include "tests/support/files.h"
 #include "tests/support/processes.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +107,37 @@ TEST_F(DescriptorIo, PeekingAtTheTerminalTakesNothingAndAsksToBeWoken)
     EXPECT_EQ(con_peek(), 0);
     EXPECT_EQ(con_getc(), 0);
     EXPECT_EQ(con_peek(), -1);
+}
+
+// Typing that the node before the reset had read but not taken is not the next node's input.
+TEST_F(DescriptorIo, AResetDropsWhatTheTerminalHadReadAhead)
+{
+    start_processes();
+    term_attach(reading.fd(), writing.fd());
+    EXPECT_EQ(con_getc(), -1);
+    term_write(bytes_of("ab"));
+    EXPECT_TRUE(proc_wait_ms(100));
+    EXPECT_EQ(con_getc(), 'a');
+
+    node_reset();
+    start_processes();
+    EXPECT_EQ(con_peek(), -1);
+    term_write(bytes_of("c"));
+    EXPECT_TRUE(proc_wait_ms(100));
+    EXPECT_EQ(con_getc(), 'c');
+}
+
+// The terminal stays across a reset, and the watch of the process that read it does not: what is typed next is for
+// the next node's processes.
+TEST_F(DescriptorIo, TypingAfterAResetWakesNoProcessOfTheNodeBefore)
+{
+    term_attach(reading.fd(), writing.fd());
+    spawn("TERM", [] { EXPECT_EQ(con_wait(), con_cancel); });
+    settle();
+    node_reset();
+    term_write(bytes_of("x"));
+    settle();
+    EXPECT_EQ(logged(), "");
 }
 
 } // namespace

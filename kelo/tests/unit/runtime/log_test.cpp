@@ -1,5 +1,6 @@
 #include "runtime/log.h"
 
+#include "main/startup.h"
 #include "runtime/process.h"
 #include "tests/support/files.h"
 #include "tests/support/monitor_listener.h"
@@ -87,6 +88,19 @@ TEST_F(Log, AShortageOfBuffersIsLoggedWithoutNeedingOne)
     EXPECT_EQ(sgetbuf(20), nullptr);
     EXPECT_NE(test::logged().find("failed. 20 Buffers"), std::string::npos);
     EXPECT_EQ(listener.take(), "");
+}
+
+// The node after a reset writes its own first line, though the node before wrote the same one last.
+TEST_F(Log, ANodeAfterAResetCountsNoRepeatsOfTheOneBefore)
+{
+    const auto report = [](int value) { netlog("!value %d", value); };
+    report(1);
+    report(2);
+    node_reset();
+    proc_init_main("TEST");
+    report(3);
+    EXPECT_EQ(test::logged(), "09.09.01 01:46:40 TEST    :value 1\n"
+                              "09.09.01 01:46:40 TEST    :value 3\n");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "terminal/terminal.h"
 
+#include "main/startup.h"
 #include "port/hooks.h"
 #include "runtime/log.h"
 #include "terminal/slip.h"
@@ -167,6 +168,26 @@ TEST_F(Dialogue, ReceivesSlipAndDropsWhatIsTooLongShortOrSlow)
     run_for(10'001);
     EXPECT_EQ(command("V"), "* VELOXA 188 *\r\n");
     EXPECT_THAT(datagrams, ElementsAre("\xc0\xdbx\x1b", "just fit"));
+}
+
+// A node that was reset while its terminal was switched off greets the operator as a fresh one does.
+TEST(DialogueAfterAReset, TheTerminalIsOnAgain)
+{
+    struct Session : TerminalTest {
+        using TerminalTest::command;
+        using TerminalTest::greeting;
+        void TestBody() override {}
+    };
+    {
+        Session before;
+        const FakeUser sysop("N0OP", true);
+        cmd_term("0");
+        settle();
+        node_reset();
+    }
+    Session after;
+    EXPECT_THAT(after.greeting, HasSubstr("* KELO Router Firmware "));
+    EXPECT_EQ(after.command("V"), "* VELOXA 188 *\r\n");
 }
 
 } // namespace

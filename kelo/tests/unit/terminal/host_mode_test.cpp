@@ -130,6 +130,7 @@ TEST_F(HostProgram, LosesTheHostModeAfterSevenBadHeadersInARow)
 TEST(HostProgramAfterAReset, FindsNothingOfTheOneBefore)
 {
     struct Session : HostProgram {
+        using HostProgram::greeting;
         using HostProgram::host_command;
         using HostProgram::line;
         using HostProgram::monitor;
@@ -153,6 +154,7 @@ TEST(HostProgramAfterAReset, FindsNothingOfTheOneBefore)
         node_reset();
     }
     Session after;
+    EXPECT_THAT(after.greeting, testing::Not(testing::HasSubstr("hi"))) << "no frame of the one before is shown";
     EXPECT_EQ(after.line.type("xxx"), "");
     EXPECT_EQ(after.poll(), Session::text("")) << "one bad header does not end the host mode";
     EXPECT_EQ(after.host_command(1, "T"), Session::text("250"));
