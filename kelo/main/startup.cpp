@@ -58,7 +58,6 @@
 #include "runtime/timer.h"
 #include "services/dns_cache.h"
 #include "services/http_server.h"
-#include "services/name_server.h"
 #include "services/ntp_clock.h"
 #include "session/handle_pool.h"
 #include "session/session_io.h"
@@ -197,7 +196,6 @@ void reset_services()
 {
     dns_cache_reset();
     httpd_reset();
-    named_reset();
     ntp_clock_reset();
 }
 

@@ -35,7 +35,7 @@ struct Request {
     std::vector<Asker> askers;      // who gets the answer
 };
 
-// Each ends with its forwarder.
+// Each ends with its forwarder, so a node that is reset, which ends them all, has none left.
 std::vector<Request*> requests_under_way;
 
 // What of `datagram` goes to the client; empty when it is no well-formed response to `query`.
@@ -164,11 +164,6 @@ int32_t named(Arguments argv)
             dns_cache_expire();
     }
     return 0;
-}
-
-void named_reset()
-{
-    requests_under_way.clear();
 }
 
 } // namespace kelo

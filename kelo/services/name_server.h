@@ -8,7 +8,4 @@ namespace kelo {
 // `named <upstream address>`: answers from the cache or asks the upstream server, until it is stopped.
 int32_t named(Arguments argv);
 
-// Forgets the requests that were under way, whose forwarders must be gone.
-void named_reset();
-
 } // namespace kelo

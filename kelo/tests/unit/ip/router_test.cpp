@@ -1,6 +1,7 @@
 #include "ip/checksum.h"
 #include "ip/ntp_time.h"
 #include "ip/router.h"
+#include "main/startup.h"
 #include "tests/support/fake_connection.h"
 #include "tests/support/fake_user.h"
 #include "tests/unit/ip/ip_fixture.h"
@@ -311,6 +312,20 @@ TEST_F(Router, StopsAndStartsAgainWithItsTables)
     spawn("routed", [] { routed({}); });
     pass_seconds(2);
     EXPECT_TRUE(holds(ip_command("arplist"), "44.0.0.1        SLIP    SDEV0"));
+}
+
+// Neither a datagram that the router had not yet taken when the node was reset nor the fragments that it kept of
+// another are traffic of the node that boots after the reset.
+TEST_F(Router, AResetForgetsWhatWasHeardBeforeIt)
+{
+    const Datagram request = make_echo_request(host_ip, node_ip, 100);
+    from_slip(fragment_of(request, 0, 64));
+    netif_deliver_slip(wire_bytes(make_echo_request(host_ip, node_ip)), "SDEV0");
+    node_reset();
+
+    start_ip();
+    from_slip(fragment_of(request, 64, 108));
+    EXPECT_EQ(take_traffic(), "");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ip/tcp/tcb.h"
+#include "main/startup.h"
 #include "tests/support/files.h"
 #include "tests/support/radio.h"
 #include "tests/support/tcp_peer.h"
@@ -397,6 +398,17 @@ TEST_F(Tcp, AFullTableMakesRoomForANewcomerAtTheCostOfTheLeastClaim)
     EXPECT_EQ(read(held[10]), "<-1>");
     EXPECT_EQ(held[2]->state, TcpState::established);
     EXPECT_EQ(user->state, TcpState::established);
+}
+
+// What a connection had still to send when the node was reset is not sent by the node that boots after it.
+TEST_F(Tcp, AResetForgetsWhatConnectionsWereToSend)
+{
+    const TcpSocket socket = peer.connect(listener);
+    ASSERT_EQ(tcp_send(socket, Bytes(5, 'w')), 5);
+    node_reset();
+
+    start_ip();
+    EXPECT_EQ(after(60), "");
 }
 
 } // namespace

@@ -1,5 +1,9 @@
+#include "command/module.h"
 #include "ip/checksum.h"
+#include "ip/forwarding.h"
+#include "ip/packet_chain.h"
 #include "ip/tcp/udp_socket.h"
+#include "main/startup.h"
 #include "tests/unit/ip/ip_fixture.h"
 
 #include <set>
@@ -100,6 +104,25 @@ TEST_F(Udp, ABlockingReceiveEndsWithItsProcess)
     proc_stop(server);
     settle();
     EXPECT_EQ(results, "x<none>");
+}
+
+// A datagram still on its way to a socket when the node was reset reaches none after it, and the node that boots again
+// chooses its ports from the first, as a fresh node does.
+TEST_F(Udp, AResetForgetsTheDatagramsOnTheirWayAndThePortsChosen)
+{
+    udp_bind(*socket, {}, 0);
+    // Handed to the transport as the router does, and reset before the transport has run.
+    const auto before = wire_bytes(make_udp(host_ip, node_ip, 6144, "before"));
+    OwnedBuffer chain = received_chain(before, pid_for_udp, transit_reserve);
+    chain->kind = transport_kind;
+    ASSERT_TRUE(plug_hook(chain.release()));
+    node_reset();
+
+    start_ip();
+    udp_bind(*socket, {}, 0);
+    EXPECT_EQ(udp_local_port(*socket), 6144);
+    settle();
+    EXPECT_EQ(next(), "<none>");
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "netrom/packet.h"
 #include "runtime/buffer.h"
 #include "runtime/process.h"
+#include "services/http_server.h"
 #include "session/handle_pool.h"
 #include "session/user_table.h"
 #include "tests/support/convers_server.h"
@@ -28,6 +29,7 @@
 #include "tests/support/ip_network.h"
 #include "tests/support/neighbour.h"
 #include "tests/support/processes.h"
+#include "tests/support/scripted_client.h"
 
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -229,6 +231,23 @@ TEST(Reset, ATunnelAfterAResetHasItsPeersLookedUpAgain)
         }
         EXPECT_THAT(test::ip_command("attach ip0 axudp 0 1 l0 d9 127.0.0.1"), testing::HasSubstr("attached"));
         EXPECT_TRUE(runs("AXIP dns")) << "boot " << boot;
+        node_reset();
+    }
+}
+
+// An httpd started without a folder serves the node's own, whichever folder the node before the reset gave it.
+TEST(Reset, AnHttpServerAfterAResetServesTheNodesOwnFolder)
+{
+    std::filesystem::create_directory("web");
+    test::write_file("web/index.htm", "the home page in web");
+    for (int boot = 1; boot <= 2; ++boot) {
+        node_boot("AUTOBOOT");
+        test::settle();
+        test::ip_command(boot == 1 ? "start httpd web/" : "start httpd");
+        EXPECT_EQ(test::converse(httpd_session, "GET / HTTP/1.0\r\n\r\n").find("the home page in web") !=
+                      std::string::npos,
+                  boot == 1)
+            << "boot " << boot;
         node_reset();
     }
 }

@@ -1,4 +1,5 @@
 #include "ip/settings.h"
+#include "main/startup.h"
 #include "services/dns_cache.h"
 #include "services/name_server.h"
 #include "services/resolver.h"
@@ -168,6 +169,21 @@ TEST_F(NameServer, AFloodOfQueriesLeavesStacksForUsers)
     pass_seconds(11);
     EXPECT_EQ(stack_avail(), stacks);
     ask_upstream();
+}
+
+// The node that booted again knows none of the answers that the one before kept, and asks anew a question that the
+// one before was still waiting for.
+TEST_F(NameServer, AResetForgetsTheAnswersAndTheQuestionsUnderWay)
+{
+    const std::string given = message(8, 0x0100, {}, "\2cd\3org\0\0\1\0\1"s);
+    ip_command("dns add cd.org 1.2.3.4");
+    ask_upstream();
+    node_reset();
+
+    start_ip();
+    start(named, "named 44.0.0.1");
+    ask_upstream();
+    ask_upstream(given);
 }
 
 using Resolver = ServiceFixture;

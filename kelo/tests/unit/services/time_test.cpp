@@ -1,3 +1,4 @@
+#include "main/startup.h"
 #include "services/ntp_clock.h"
 #include "services/sntp.h"
 #include "tests/unit/services/service_fixture.h"
@@ -21,6 +22,15 @@ TEST(NtpClock, ItStartsFromTheSystemClockAndReturnsToIt)
     EXPECT_EQ(ntp_now(), ntp_add({start_time + ntp_unix_epoch, 0}, ms_to_ntp(1500)));
     advance_clock(1'200'000);
     EXPECT_EQ(ntp_now(), (ntp_time{os_time() + ntp_unix_epoch, 0}));
+}
+
+// The time that the node had before a reset is no base for the one that boots after it.
+TEST(NtpClock, AResetStartsItAgainFromTheSystemClock)
+{
+    EXPECT_EQ(ntp_now(), (ntp_time{start_time + ntp_unix_epoch, 0}));
+    os_settime(start_time + 100);
+    node_reset();
+    EXPECT_EQ(ntp_now(), (ntp_time{start_time + 100 + ntp_unix_epoch, 0}));
 }
 
 struct Time : ServiceFixture {
