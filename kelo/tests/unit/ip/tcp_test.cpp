@@ -411,5 +411,18 @@ TEST_F(Tcp, AResetForgetsWhatConnectionsWereToSend)
     EXPECT_EQ(after(60), "");
 }
 
+// A node that boots after a reset neither repeats the SYN ACKs of the one before nor takes their cookies.
+TEST_F(Tcp, AHandshakeBegunBeforeAResetIsNotFinishedAfterIt)
+{
+    EXPECT_EQ(peer.send("S", 0, 0), "SA 0 1;");
+    node_reset();
+
+    start_ip();
+    listener = tcp_open("", 0, 80);
+    EXPECT_EQ(after(3), "");
+    EXPECT_EQ(peer.send("A", 1, 1), "R 1 0;");
+    EXPECT_EQ(records(), 1U);
+}
+
 } // namespace
 } // namespace kelo::test
