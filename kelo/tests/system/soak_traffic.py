@@ -195,7 +195,8 @@ def mail_at_hub(visit):
 
 def fetch_mail(visit, member):
     pop = visit.dial(member, PORTS["pop3d"])
-    expect_answers(pop, (None, "+OK"), (f"USER {RECIPIENT}", "+OK"), ("PASS any", "+OK"))
+    if not log_in(visit, pop, (None, "+OK"), (f"USER {RECIPIENT}", "+OK"), ("PASS any", "+OK")):
+        return
     for number in range(1, int(pop.ask("STAT").split()[1]) + 1):
         visit.post.fetched[member] += pop.command(f"RETR {number}", re.compile(r"\n\.\n"))
         expect_answers(pop, (f"DELE {number}", "+OK"))
