@@ -27,6 +27,11 @@ UDP_PORTS = (9, 53, 123, 514)
 # 40 s of the host's, less than the host's TCP may back off between retransmissions on the lossy links.
 DATA_STALL_SECONDS = 600 / CLOCK_RATE
 
+# It lets go of a client that has not logged in within a minute of its clock, with "TIMEOUT" (or a reset while its
+# output waits): 4 s of the host's, less than the host's TCP may take to repeat a line that the links lose twice.
+LOGIN_SECONDS = 60 / CLOCK_RATE
+LET_GO = b"\r\nTIMEOUT\r\n"
+
 
 def text_of(title):
     """The text of the mail of that title."""
@@ -117,6 +122,23 @@ def expect_answers(client, *conversation):
         assert answer.startswith(start), (line, answer)
 
 
+def log_in(visit, client, *conversation):
+    """The answers of a login, as `expect_answers`. False when the node has let the client go for the time it took."""
+    since = time.monotonic()
+    try:
+        expect_answers(client, *conversation)
+        return True
+    except (AssertionError, ConnectionResetError) as error:
+        if time.monotonic() - since < LOGIN_SECONDS:
+            raise
+        with contextlib.suppress(OSError):
+            client.read_to_end()
+        if not isinstance(error, ConnectionResetError) and LET_GO not in client.received:
+            raise
+    visit.is_excused = True
+    return False
+
+
 def carry_data(visit, letters):
     home, goal = (visit.network.members[letter] for letter in visit.dice.sample(letters, 2))
     listener = visit.station(goal)
@@ -173,7 +195,8 @@ def mail_at_hub(visit):
 
 def fetch_mail(visit, member):
     pop = visit.dial(member, PORTS["pop3d"])
-    expect_answers(pop, (None, "+OK"), (f"USER {RECIPIENT}", "+OK"), ("PASS any", "+OK"))
+    if not log_in(visit, pop, (None, "+OK"), (f"USER {RECIPIENT}", "+OK"), ("PASS any", "+OK")):
+        return
     for number in range(1, int(pop.ask("STAT").split()[1]) + 1):
         visit.post.fetched[member] += pop.command(f"RETR {number}", re.compile(r"\n\.\n"))
         expect_answers(pop, (f"DELE {number}", "+OK"))
@@ -212,7 +235,9 @@ def browse(visit):
 def upload(visit):
     member, data = visit.pick(), visit.dice.randbytes(3000)
     ftp = visit.dial(member, PORTS["ftpd"])
-    expect_answers(ftp, (None, "220"), (f"USER {RECIPIENT}", "331"), (f"PASS {SECRET}", "230"), ("TYPE I", "200"))
+    if not log_in(visit, ftp, (None, "220"), (f"USER {RECIPIENT}", "331"), (f"PASS {SECRET}", "230")):
+        return
+    expect_answers(ftp, ("TYPE I", "200"))
     high, low = re.search(r"(\d+),(\d+)\)", ftp.ask("PASV")).groups()
     with visit.dial(member, int(high) * 256 + int(low)) as transfer:
         asked = time.monotonic()
