@@ -134,7 +134,11 @@ struct Crowd {
 
 TEST(Reset, EmptiesEveryTableThatUsersAndPeersFillAndTheNodeServesAgain)
 {
+    // What the tests before left behind would be taken for a fresh node's: so before the first boot, as after each
+    // reset, every table is empty, and only the test itself runs.
     const std::vector<std::string> unbooted = show_all(false);
+    const std::string only_the_test = testing::PrintToString(std::vector<std::string>{"TEST"});
+    EXPECT_THAT(unbooted, testing::Each(testing::AnyOf("0", "", only_the_test))) << "the node is reset before the test";
     std::vector<std::string> fresh;
     std::vector<std::string> first_started;
     std::vector<std::string> full;
