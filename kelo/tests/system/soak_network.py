@@ -13,7 +13,7 @@ import re
 import struct
 import time
 
-from channel import KissChannel, UdpChannel
+from channel import TICK, KissChannel, UdpChannel
 from chat import enter, listing
 from harness import wait_until
 from harness.network import ip
@@ -56,8 +56,10 @@ FILES = {f"{BOARD}.BRB": b"", f"{RECIPIENT}.USR": bytes(64), "ftpuser.net": f"{R
 IDLE_FIGURES = ("users", "L7 connects", "L4 connects", "L2 connects", "used memblocks")
 START_REPORTER = "MSG"  # the one process that ends by itself, after an hour
 
-# After a skip of the clock, so that the node's neighbours can answer what that has set off.
-SETTLE_SECONDS = 0.4
+# A frame sent outside a link, such as a broadcast that a skip of the clock sets off, keeps its buffer until the node's
+# transmit ring is swept, up to ten seconds of its clock after sending; the neighbours' answers come meanwhile. Only a
+# buffer that is still in use after this long counts.
+SETTLE_SECONDS = 5
 
 
 def call_of(letter):
@@ -103,8 +105,14 @@ class Member:
         return "\n".join([self.call, *map(self.operator.command, lists), self.node.log[-2000:]]).replace("\r", "\n")
 
     def _buffers_in_use(self):
+        """0 once every buffer has come back, else how many are still in use after SETTLE_SECONDS."""
+        deadline = time.monotonic() + SETTLE_SECONDS
+        while (count := self._buffers_taken()) and time.monotonic() < deadline:
+            time.sleep(TICK)
+        return count
+
+    def _buffers_taken(self):
         """Asks by a TNC command, since the operator's session would itself take buffers."""
-        time.sleep(SETTLE_SECONDS)
         self.node.terminal.tnc("@B")
         return BUFFERS - int(self.node.terminal.expect(re.compile(rb"\* \d+ \*")).split()[-2]) // TNC_BUFFERS_IN_ONE
 

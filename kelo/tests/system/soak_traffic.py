@@ -229,7 +229,8 @@ def browse(visit):
     user.expect("Login: ")
     user.command(visit.name())
     goal = visit.pick("ABC" if member.letter in "AB" else "CDE")
-    assert f"*** connected to {goal.call}" in user.command(f"c {goal.call}")
+    answer = user.command(f"c {goal.call}")
+    assert f"*** connected to {goal.call}" in answer, answer
 
 
 def upload(visit):
