@@ -373,6 +373,15 @@ TEST_F(Tcp, OnlyAResetAtTheNextSequenceNumberEndsAConnection)
     EXPECT_EQ(read(socket), "<-1>");
 }
 
+TEST_F(Tcp, OurResetCarriesTheNumberBehindAllThatWasSent)
+{
+    // The peer may have taken what it has not acknowledged yet, and it takes a reset only at the number it expects.
+    const TcpSocket socket = peer.connect(listener);
+    EXPECT_EQ(write(socket, 10), "PA 1 1 +10;");
+    tcp_reset_connection(socket);
+    EXPECT_EQ(peer.hear(), "R 11 0;");
+}
+
 TEST_F(Tcp, ChallengeAcknowledgementsAreFewEvenForManyConnections)
 {
     ip_command("iproute add 44.1.0.0/16 slip 44.0.0.1");
