@@ -23,6 +23,7 @@ struct SynAnswer {
     Endpoint remote;
     uint32_t peer_iss = 0;
     uint32_t cookie = 0;
+    uint32_t sent_ms = 0; // the last time it went out
     uint32_t due_ms = 0;
     uint32_t interval_ms = first_repeat_ms;
     int repeats = 0;
@@ -31,8 +32,9 @@ struct SynAnswer {
 std::array<std::optional<SynAnswer>, answers_kept> answers;
 size_t next_answer = 0;
 
-void send_syn_answer(const SynAnswer& answer)
+void send_syn_answer(SynAnswer& answer)
 {
+    answer.sent_ms = msclock();
     send_segment(answer.local, answer.remote,
                  {.seq = answer.cookie,
                   .ack = answer.peer_iss + 1,
@@ -46,6 +48,14 @@ void forget_syn_answer(const Endpoint& local, const Endpoint& remote)
     for (std::optional<SynAnswer>& answer : answers)
         if (answer && answer->local == local && answer->remote == remote)
             answer.reset();
+}
+
+SynAnswer* kept_answer(const Endpoint& local, const Endpoint& remote, uint32_t peer_iss)
+{
+    for (std::optional<SynAnswer>& answer : answers)
+        if (answer && answer->local == local && answer->remote == remote && answer->peer_iss == peer_iss)
+            return &*answer;
+    return nullptr;
 }
 
 // Learns from the peer's SYN where its sequence numbers start.
@@ -164,60 +174,83 @@ void in_synchronised_state(tcb& connection, const Segment& segment)
     advance(connection);
 }
 
-// The SYN ACK carries what the connection needs to know of the SYN in its sequence number; see syn_cookie.h.
+// The SYN ACK carries what the connection needs to know of the SYN in its sequence number; see syn_cookie.h. A
+// repeated SYN draws the same SYN ACK: the peer may have taken the first one, and a cookie of a later second would be
+// one that it never acknowledges.
 void answer_syn(const Segment& segment)
 {
     if (tcp_holds_its_share(segment.from.address))
         return answer_with_reset(segment);
+    if (SynAnswer* repeated = kept_answer(segment.to, segment.from, segment.seq))
+        return send_syn_answer(*repeated);
     uint32_t mss = mss_after_options(segment.options, 0);
     mss = mss == 0 ? tcp_max_segment : std::min(mss, tcp_max_segment);
-    const SynAnswer answer{.local = segment.to,
-                           .remote = segment.from,
-                           .peer_iss = segment.seq,
-                           .cookie = syn_cookie(segment.to, segment.from, segment.seq, mss),
-                           .due_ms = msclock() + first_repeat_ms};
+    SynAnswer answer{.local = segment.to,
+                     .remote = segment.from,
+                     .peer_iss = segment.seq,
+                     .cookie = syn_cookie(segment.to, segment.from, segment.seq, mss),
+                     .due_ms = msclock() + first_repeat_ms};
     send_syn_answer(answer);
     forget_syn_answer(answer.local, answer.remote);
     answers[std::exchange(next_answer, (next_answer + 1) % answers_kept)] = answer;
     tcp_wake_events();
 }
 
-// Where the peer's sequence numbers start, as the SYN ACK with that cookie, if it is still repeated, took it from the
-// SYN. The peer's first segment after the handshake tells it too, but that may be lost and a later one come first.
-std::optional<uint32_t> kept_peer_iss(const Endpoint& local, const Endpoint& remote, uint32_t cookie)
+// The SYN ACK with that cookie, if it is still repeated. It took from the SYN where the peer's sequence numbers start;
+// the peer's first segment after the handshake tells it too, but that may be lost and a later one come first.
+const SynAnswer* answer_with_cookie(const Endpoint& local, const Endpoint& remote, uint32_t cookie)
 {
     for (const std::optional<SynAnswer>& answer : answers)
         if (answer && answer->local == local && answer->remote == remote && answer->cookie == cookie)
-            return answer->peer_iss;
-    return std::nullopt;
+            return &*answer;
+    return nullptr;
 }
 
-// A connection made from the cookie that the segment acknowledges, in SYNRCVD as if it had answered the SYN itself;
-// null when the cookie is not sound or no room is left for it.
-TcpSocket connection_from_cookie(const TcpSocket& listener, const Segment& segment)
+// A handshake that the peer has made with one of our cookies.
+struct Handshake {
+    uint32_t iss = 0;
+    uint32_t peer_iss = 0;
+    uint32_t mss = 0;
+    uint32_t answered_ms = 0; // when the SYN ACK that it answered went out, as near as that is known
+};
+
+std::optional<Handshake> handshake_of(const Segment& segment)
 {
     const uint32_t iss = segment.ack - 1;
-    const uint32_t peer_iss = kept_peer_iss(segment.to, segment.from, iss).value_or(segment.seq - 1);
+    const SynAnswer* answer = answer_with_cookie(segment.to, segment.from, iss);
+    const uint32_t peer_iss = answer ? answer->peer_iss : segment.seq - 1;
     const int32_t beyond_start = seq_diff(segment.seq, peer_iss + 1); // within the window that the SYN ACK offered
     const bool fits = beyond_start >= 0 && beyond_start < static_cast<int32_t>(tcp_ring_size);
     const std::optional<CookieContents> cookie = syn_cookie_open(segment.to, segment.from, peer_iss, iss);
-    if (!fits || !cookie || tcp_holds_its_share(segment.from.address) || listener->accepted.size() >= backlog)
+    if (!fits || !cookie)
+        return std::nullopt;
+    // Of an answer repeated, only the last one can be timed, the one that the peer most likely answered.
+    return Handshake{iss, peer_iss, cookie->mss, answer ? answer->sent_ms : cookie->sent_ms};
+}
+
+// A connection made from the handshake, in SYNRCVD as if it had answered the SYN itself; null when no room is left
+// for it.
+TcpSocket connection_from_cookie(const TcpSocket& listener, const Segment& segment, const Handshake& handshake)
+{
+    if (tcp_holds_its_share(segment.from.address) || listener->accepted.size() >= backlog)
         return nullptr;
     const TcpSocket child = tcp_tcb_alloc();
     if (!child)
         return nullptr;
+    const uint32_t iss = handshake.iss;
+    const uint32_t peer_iss = handshake.peer_iss;
     child->state = TcpState::syn_received;
     child->may_give_way = true;
     child->local = segment.to;
     child->remote = segment.from;
     child->owner = listener->owner;
-    child->snd.mss = cookie->mss;
+    child->snd.mss = handshake.mss;
     child->snd.una = child->snd.wl2 = iss;
     child->snd.nxt = segment.ack;
     child->snd.wl1 = peer_iss;
     child->rcv.nxt = peer_iss + 1;
     child->rcv.right_edge = child->rcv.nxt + tcp_ring_size;
-    tcp_time_syn(*child, cookie->sent_ms);
+    tcp_time_syn(*child, handshake.answered_ms);
     forget_syn_answer(child->local, child->remote);
     return child;
 }
@@ -227,9 +260,14 @@ void in_listen(const TcpSocket& listener, const Segment& segment)
     const uint16_t kind = segment.flags & (tcp_syn | tcp_ack | tcp_rst);
     if (kind == tcp_syn)
         return answer_syn(segment);
-    const TcpSocket child = kind == tcp_ack ? connection_from_cookie(listener, segment) : nullptr;
-    if (!child)
+    const std::optional<Handshake> handshake = kind == tcp_ack ? handshake_of(segment) : std::nullopt;
+    if (!handshake)
         return answer_with_reset(segment);
+    // The peer has its connection already. Without room for it, the repeated SYN ACK or the peer's next segment makes
+    // it later, where a reset would cut it.
+    const TcpSocket child = connection_from_cookie(listener, segment, *handshake);
+    if (!child)
+        return;
     listener->accepted.push_back(child);
     tcp_wakeup(*listener);
     in_synchronised_state(*child, segment);

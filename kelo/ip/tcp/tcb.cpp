@@ -221,10 +221,12 @@ void tcp_fin_wait_2(tcb& connection)
     timer_start(connection.timer(TcpEvent::remove), connection.owner.get() ? delete_delay_ms : orphan_fin_wait_ms);
 }
 
-// The reset carries the number that the peer's acknowledgements say that it expects, the only one that it takes.
+// The reset carries the number behind all that was sent: the peer may have taken more than it has acknowledged, and a
+// reset below the number that it expects is one that it ignores. Should some be lost, the peer's challenge
+// acknowledgement tells the number, and its answer hits.
 void tcp_abort_with_reset(tcb& connection)
 {
-    send_segment(connection.local, connection.remote, {.seq = connection.snd.una, .flags = tcp_rst});
+    send_segment(connection.local, connection.remote, {.seq = connection.snd.nxt, .flags = tcp_rst});
     tcp_abort(connection, tcp_reset);
 }
 

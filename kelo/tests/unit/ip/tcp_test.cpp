@@ -258,17 +258,73 @@ TEST_F(Tcp, SilenceFailsEveryWaitingCall)
     EXPECT_EQ(records(), 1U);
 }
 
-TEST_F(Tcp, AListenerRefusesBeyondItsBacklogAndTakesItsQueueAlong)
+TEST_F(Tcp, AListenerHoldsOffBeyondItsBacklogAndTakesItsQueueAlong)
 {
+    // The sixth has connected on its side and may wait for a greeting: the repeated SYN ACK lets it in once there is
+    // room, where a reset would have cut the connection that it already had.
     for (peer.port = 1; peer.port <= 6; ++peer.port) {
         peer.send("S", 0, 0);
-        EXPECT_EQ(peer.send("A", 1, 1), peer.port <= 5 ? "" : "R 1 0;");
+        EXPECT_EQ(peer.send("A", 1, 1), "") << peer.port;
     }
+    EXPECT_EQ(tcp_remote(tcp_accept(listener)).port, 1);
+    peer.port = 6;
+    EXPECT_EQ(after(3), "SA 0 1;");
+    EXPECT_EQ(peer.send("A", 1, 1), "");
+    EXPECT_EQ(records(TcpState::established), 6U);
+
+    peer.port = 7;
     peer.send("S", 0, 0);
     EXPECT_EQ(tcp_close(listener), 0);
     EXPECT_EQ(peer.send("A", 1, 1), "R 1 0;");
-    EXPECT_EQ(records(), 0U);
+    EXPECT_EQ(records(), 1U);
     EXPECT_FALSE(tcp_accept(listener));
+}
+
+TEST_F(Tcp, AHandshakeThatFindsItsAddressAtItsShareWaitsForRoom)
+{
+    peer.port = 100;
+    peer.send("S", 0, 0);
+    const uint32_t answered = peer.node_iss;
+    std::vector<TcpSocket> held;
+    for (peer.port = 1; peer.port <= 10; ++peer.port)
+        held.push_back(peer.connect(listener));
+    peer.port = 100;
+    peer.node_iss = answered;
+    EXPECT_EQ(peer.send("A", 1, 1), "");
+    EXPECT_EQ(records(TcpState::established), 10U);
+
+    tcp_reset_connection(held[0]);
+    tcp_release(held[0]);
+    peer.hear();
+    EXPECT_EQ(after(3), "SA 0 1;");
+    EXPECT_EQ(peer.send("A", 1, 1), "");
+    EXPECT_EQ(records(TcpState::established), 10U);
+    EXPECT_EQ(tcp_remote(tcp_accept(listener)).port, 100);
+}
+
+TEST_F(Tcp, ARepeatedSynDrawsTheSameSynAck)
+{
+    // In another second of the clock, and so of the cookie; the peer took the first answer, and its acknowledgement
+    // and first data are lost.
+    peer.send("S", 0, 0);
+    const uint32_t first = peer.node_iss;
+    pass_seconds(2);
+    EXPECT_EQ(peer.send("S", 0, 0), "SA 0 1;");
+    EXPECT_EQ(peer.node_iss, first);
+    EXPECT_EQ(peer.send("A", 6, 1), "");
+    EXPECT_EQ(peer.send("PA", 1, 1, "hello"), "A 1 6;");
+    EXPECT_EQ(read(tcp_accept(listener)), "hello");
+}
+
+TEST_F(Tcp, AHandshakeMadeOnARepeatedSynAckTimesOnlyThatRepeat)
+{
+    peer.send("S", 0, 0);
+    for (const unsigned seconds : {3, 6, 12})
+        EXPECT_EQ(after(seconds), "SA 0 1;");
+    peer.send("A", 1, 1);
+    const TcpSocket socket = tcp_accept(listener);
+    EXPECT_EQ(write(socket, 10), "PA 1 1 +10;");
+    EXPECT_EQ(after(1), "PA 1 1 +10;");
 }
 
 TEST_F(Tcp, AnEndedConnectionsSocketLeavesItsSuccessorAlone)
@@ -316,6 +372,15 @@ TEST_F(Tcp, OnlyAResetAtTheNextSequenceNumberEndsAConnection)
     EXPECT_EQ(socket->state, TcpState::established);
     EXPECT_EQ(peer.send("R", 1, 0), "");
     EXPECT_EQ(read(socket), "<-1>");
+}
+
+TEST_F(Tcp, OurResetCarriesTheNumberBehindAllThatWasSent)
+{
+    // The peer may have taken what it has not acknowledged yet, and it takes a reset only at the number it expects.
+    const TcpSocket socket = peer.connect(listener);
+    EXPECT_EQ(write(socket, 10), "PA 1 1 +10;");
+    tcp_reset_connection(socket);
+    EXPECT_EQ(peer.hear(), "R 11 0;");
 }
 
 TEST_F(Tcp, ChallengeAcknowledgementsAreFewEvenForManyConnections)
