@@ -122,6 +122,11 @@ def expect_answers(client, *conversation):
         assert answer.startswith(start), (line, answer)
 
 
+def failed_answer(error):
+    """The answer that `expect_answers` did not take, or nothing when the connection ended before one."""
+    return error.args[0][1] if error.args and isinstance(error.args[0], tuple) else ""
+
+
 def log_in(visit, client, *conversation):
     """The answers of a login, as `expect_answers`. False when the node has let the client go for the time it took."""
     since = time.monotonic()
@@ -133,7 +138,8 @@ def log_in(visit, client, *conversation):
             raise
         with contextlib.suppress(OSError):
             client.read_to_end()
-        if not isinstance(error, ConnectionResetError) and LET_GO not in client.received:
+        # The node lets go with an empty line before "TIMEOUT"; an answer with text in it is its own, and no excuse.
+        if isinstance(error, AssertionError) and (failed_answer(error).strip() or LET_GO not in client.received):
             raise
     visit.is_excused = True
     return False
