@@ -17,6 +17,9 @@ constexpr size_t backlog = 5;
 constexpr size_t answers_kept = 16;
 constexpr uint32_t first_repeat_ms = 3000;
 constexpr int most_repeats = 4;
+// How long the last repeat is waited for: its answer is timed and tells where the peer began, like any other's. The
+// repeats end 45 s after the first answer, which with this stays within the minute in which a cookie holds.
+constexpr uint32_t last_answer_awaited_ms = 15000;
 
 struct SynAnswer {
     Endpoint local;
@@ -300,13 +303,13 @@ std::optional<uint32_t> tcp_repeat_syn_answers()
         if (!answer)
             continue;
         if (clock_reached(now, answer->due_ms)) {
-            send_syn_answer(*answer);
-            answer->interval_ms *= 2;
-            answer->due_ms = now + answer->interval_ms;
-            if (++answer->repeats >= most_repeats) {
-                answer.reset();
+            if (answer->repeats >= most_repeats) {
+                give_up_syn_answer(answer);
                 continue;
             }
+            send_syn_answer(*answer);
+            answer->interval_ms *= 2;
+            answer->due_ms = now + (++answer->repeats < most_repeats ? answer->interval_ms : last_answer_awaited_ms);
         }
         const uint32_t wait = answer->due_ms - now;
         next = next ? std::min(*next, wait) : wait;
