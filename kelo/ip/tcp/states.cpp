@@ -17,6 +17,9 @@ constexpr size_t backlog = 5;
 constexpr size_t answers_kept = 16;
 constexpr uint32_t first_repeat_ms = 3000;
 constexpr int most_repeats = 4;
+// How long the last repeat is waited for: its answer is timed and tells where the peer began, like any other's. The
+// repeats end 45 s after the first answer, which with this stays within the minute in which a cookie holds.
+constexpr uint32_t last_answer_awaited_ms = 15000;
 
 struct SynAnswer {
     Endpoint local;
@@ -27,6 +30,7 @@ struct SynAnswer {
     uint32_t due_ms = 0;
     uint32_t interval_ms = first_repeat_ms;
     int repeats = 0;
+    bool held_off = false; // the peer has answered it, and found no room
 };
 
 std::array<std::optional<SynAnswer>, answers_kept> answers;
@@ -41,6 +45,14 @@ void send_syn_answer(SynAnswer& answer)
                   .flags = tcp_syn | tcp_ack,
                   .window = tcp_ring_size,
                   .options = mss_option(tcp_max_segment)});
+}
+
+// A peer that was held off waits for a repeat of the SYN ACK that will not come now; a reset tells it so.
+void give_up_syn_answer(std::optional<SynAnswer>& answer)
+{
+    if (answer && answer->held_off)
+        send_segment(answer->local, answer->remote, {.seq = answer->cookie + 1, .flags = tcp_rst});
+    answer.reset();
 }
 
 void forget_syn_answer(const Endpoint& local, const Endpoint& remote)
@@ -192,15 +204,17 @@ void answer_syn(const Segment& segment)
                      .due_ms = msclock() + first_repeat_ms};
     send_syn_answer(answer);
     forget_syn_answer(answer.local, answer.remote);
-    answers[std::exchange(next_answer, (next_answer + 1) % answers_kept)] = answer;
+    std::optional<SynAnswer>& slot = answers[std::exchange(next_answer, (next_answer + 1) % answers_kept)];
+    give_up_syn_answer(slot);
+    slot = answer;
     tcp_wake_events();
 }
 
 // The SYN ACK with that cookie, if it is still repeated. It took from the SYN where the peer's sequence numbers start;
 // the peer's first segment after the handshake tells it too, but that may be lost and a later one come first.
-const SynAnswer* answer_with_cookie(const Endpoint& local, const Endpoint& remote, uint32_t cookie)
+SynAnswer* answer_with_cookie(const Endpoint& local, const Endpoint& remote, uint32_t cookie)
 {
-    for (const std::optional<SynAnswer>& answer : answers)
+    for (std::optional<SynAnswer>& answer : answers)
         if (answer && answer->local == local && answer->remote == remote && answer->cookie == cookie)
             return &*answer;
     return nullptr;
@@ -264,10 +278,16 @@ void in_listen(const TcpSocket& listener, const Segment& segment)
     if (!handshake)
         return answer_with_reset(segment);
     // The peer has its connection already. Without room for it, the repeated SYN ACK or the peer's next segment makes
-    // it later, where a reset would cut it.
+    // it later, where a reset would cut it. A peer that has only acknowledged may send nothing more, so once the SYN
+    // ACK is no longer repeated it is reset after all; one that sent data or a FIN sends it again.
     const TcpSocket child = connection_from_cookie(listener, segment, *handshake);
-    if (!child)
+    if (!child) {
+        if (SynAnswer* answer = answer_with_cookie(segment.to, segment.from, handshake->iss))
+            answer->held_off = true;
+        else if (segment.length() == 0)
+            answer_with_reset(segment);
         return;
+    }
     listener->accepted.push_back(child);
     tcp_wakeup(*listener);
     in_synchronised_state(*child, segment);
@@ -283,13 +303,13 @@ std::optional<uint32_t> tcp_repeat_syn_answers()
         if (!answer)
             continue;
         if (clock_reached(now, answer->due_ms)) {
-            send_syn_answer(*answer);
-            answer->interval_ms *= 2;
-            answer->due_ms = now + answer->interval_ms;
-            if (++answer->repeats >= most_repeats) {
-                answer.reset();
+            if (answer->repeats >= most_repeats) {
+                give_up_syn_answer(answer);
                 continue;
             }
+            send_syn_answer(*answer);
+            answer->interval_ms *= 2;
+            answer->due_ms = now + (++answer->repeats < most_repeats ? answer->interval_ms : last_answer_awaited_ms);
         }
         const uint32_t wait = answer->due_ms - now;
         next = next ? std::min(*next, wait) : wait;

@@ -74,11 +74,12 @@ TEST_F(Tcp, APeerWhoseFirstSegmentsAreLostStillConnects)
     const TcpSocket socket = tcp_accept(listener);
     EXPECT_EQ(read(socket), "hello");
 
-    // Once the node repeats its SYN ACK no more, a later segment cannot tell where the peer began.
+    // Once the node awaits no answer to its SYN ACK any more, a later segment cannot tell where the peer began.
     peer.port = 1001;
     EXPECT_EQ(peer.send("S", 0, 0), "SA 0 1;");
     for (const unsigned seconds : {3, 6, 12, 24})
         EXPECT_EQ(after(seconds), "SA 0 1;");
+    EXPECT_EQ(after(15), "");
     EXPECT_EQ(peer.send("A", 6, 1), "R 1 0;");
 }
 
@@ -302,6 +303,41 @@ TEST_F(Tcp, AHandshakeThatFindsItsAddressAtItsShareWaitsForRoom)
     EXPECT_EQ(tcp_remote(tcp_accept(listener)).port, 100);
 }
 
+TEST_F(Tcp, AHandshakeHeldOffIsResetOnceNoSynAckWillBeRepeatedToIt)
+{
+    // Five wait in the backlog. The next peers wait for a greeting: for one the repeats run out, for the other
+    // strangers' SYNs take the place of its SYN ACK, and nothing more would ever reach either.
+    for (peer.port = 1; peer.port <= 6; ++peer.port) {
+        peer.send("S", 0, 0);
+        EXPECT_EQ(peer.send("A", 1, 1), "");
+    }
+    peer.port = 6;
+    for (const unsigned seconds : {3, 6, 12, 24}) {
+        EXPECT_EQ(after(seconds), "SA 0 1;");
+        EXPECT_EQ(peer.send("A", 1, 1), "");
+    }
+    EXPECT_EQ(after(15), "R 1 0;");
+
+    peer.port = 7;
+    peer.send("S", 0, 0);
+    EXPECT_EQ(peer.send("A", 1, 1), "");
+    TcpPeer stranger{.port = 100};
+    std::string heard;
+    for (; stranger.port < 116; ++stranger.port)
+        heard += stranger.send("S", 0, 0);
+    EXPECT_EQ(std::ranges::count(heard, 'R'), 1) << heard;
+    EXPECT_EQ(records(TcpState::established), 5U);
+
+    // Data is sent again, and may find room then.
+    peer.port = 8;
+    peer.send("S", 0, 0);
+    const uint32_t answered = peer.node_iss;
+    pass_seconds(45);
+    peer.hear();
+    peer.node_iss = answered;
+    EXPECT_EQ(peer.send("PA", 1, 1, "HELO"), "");
+}
+
 TEST_F(Tcp, ARepeatedSynDrawsTheSameSynAck)
 {
     // In another second of the clock, and so of the cookie; the peer took the first answer, and its acknowledgement
@@ -318,13 +354,19 @@ TEST_F(Tcp, ARepeatedSynDrawsTheSameSynAck)
 
 TEST_F(Tcp, AHandshakeMadeOnARepeatedSynAckTimesOnlyThatRepeat)
 {
-    peer.send("S", 0, 0);
-    for (const unsigned seconds : {3, 6, 12})
-        EXPECT_EQ(after(seconds), "SA 0 1;");
-    peer.send("A", 1, 1);
-    const TcpSocket socket = tcp_accept(listener);
-    EXPECT_EQ(write(socket, 10), "PA 1 1 +10;");
-    EXPECT_EQ(after(1), "PA 1 1 +10;");
+    // The last repeat as well as an earlier one.
+    const unsigned repeats_after[] = {3, 6, 12, 24};
+    for (const size_t answered : {3, 4}) {
+        peer.send("S", 0, 0);
+        for (const unsigned seconds : std::span(repeats_after).first(answered))
+            EXPECT_EQ(after(seconds), "SA 0 1;");
+        peer.send("A", 1, 1);
+        const TcpSocket socket = tcp_accept(listener);
+        EXPECT_EQ(write(socket, 10), "PA 1 1 +10;") << answered;
+        EXPECT_EQ(after(1), "PA 1 1 +10;") << answered;
+        peer.send("A", 1, 11);
+        ++peer.port;
+    }
 }
 
 TEST_F(Tcp, AnEndedConnectionsSocketLeavesItsSuccessorAlone)
