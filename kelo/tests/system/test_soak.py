@@ -5,8 +5,11 @@ The hub is killed once, or again and again for KELO_SOAK_SECONDS. KELO_SOAK_SEED
 
 import os
 import random
+import shutil
+import tempfile
 import time
 from concurrent.futures import ThreadPoolExecutor
+from pathlib import Path
 
 import pytest
 
@@ -24,6 +27,23 @@ ERRANDS_A_RUN = 20 if SECONDS else 2
 # From a node's start until its clock wraps: long enough for the users to have come.
 FIRST_WRAP_SECONDS = 60 if SECONDS else 15
 HUB_WRAP_SECONDS = 15 if SECONDS else 6
+
+# A memory file system, which every Linux host has.
+MEMORY = "/dev/shm"
+
+
+@pytest.fixture
+def tmp_path(tmp_path_factory):
+    """The nodes' folders, in memory for the whole test, so that they outlast the hub's restarts.
+
+    Each node makes its state files durable as it writes them, and a disk that other programs keep busy holds a node up
+    for a few tenths of a second: seconds of its fast clock, long enough for its neighbours to give up on it. The
+    folders are kept on disk once the nodes have ended, as every test's are.
+    """
+    kept = tmp_path_factory.mktemp("soak")
+    with tempfile.TemporaryDirectory(dir=MEMORY, prefix="kelo-soak-") as folder:
+        yield Path(folder)
+        shutil.copytree(folder, kept, dirs_exist_ok=True)
 
 
 def for_all(network, action):
