@@ -32,6 +32,10 @@ DATA_STALL_SECONDS = 600 / CLOCK_RATE
 LOGIN_SECONDS = 60 / CLOCK_RATE
 LET_GO = b"\r\nTIMEOUT\r\n"
 
+# After the login the mail server gives a client five minutes of its clock for each line, 20 s of the host's: a line
+# that is sent in several segments may take longer when the links lose one of them and the host's TCP backs off.
+MAIL_LINE_SECONDS = 300 / CLOCK_RATE
+
 
 def text_of(title):
     """The text of the mail of that title."""
@@ -129,12 +133,22 @@ def failed_answer(error):
 
 def log_in(visit, client, *conversation):
     """The answers of a login, as `expect_answers`. False when the node has let the client go for the time it took."""
-    since = time.monotonic()
+    return answered_in_time(visit, client, LOGIN_SECONDS, conversation)
+
+
+def answered_in_time(visit, client, seconds, conversation, each_line=False):
+    """The answers of a conversation, as `expect_answers`. False when the node has let the client go for the time it
+    took: `seconds` for all of it, or with `each_line` for each line, which the node waits for only once it has read
+    the line before."""
+    since = sent = time.monotonic()
     try:
-        expect_answers(client, *conversation)
+        for step in conversation:
+            if each_line:
+                since, sent = sent, time.monotonic()
+            expect_answers(client, step)
         return True
     except (AssertionError, ConnectionResetError) as error:
-        if time.monotonic() - since < LOGIN_SECONDS:
+        if time.monotonic() - since < seconds:
             raise
         with contextlib.suppress(OSError):
             client.read_to_end()
@@ -220,8 +234,11 @@ def read_board(visit, member):
 def internet_mail(visit):
     member, title = visit.pick(), visit.name()
     smtp = visit.dial(member, PORTS["smtpd"])
-    expect_answers(smtp, (None, "220"), ("MAIL FROM:<n0aaa@host>", "250"), (f"RCPT TO:<{RECIPIENT}@node>", "250"),
-                   ("DATA", "354"), (f"Subject: {title}\n\n{text_of(title)}.", "250"))
+    if not log_in(visit, smtp, (None, "220"), ("MAIL FROM:<n0aaa@host>", "250")):
+        return
+    mail = ((f"RCPT TO:<{RECIPIENT}@node>", "250"), ("DATA", "354"), (f"Subject: {title}\n\n{text_of(title)}.", "250"))
+    if not answered_in_time(visit, smtp, MAIL_LINE_SECONDS, mail, each_line=True):
+        return
     visit.post.confirmed[member].add(title)
     fetch_mail(visit, member)
 
