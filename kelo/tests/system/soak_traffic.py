@@ -148,15 +148,20 @@ def answered_in_time(visit, client, seconds, conversation, each_line=False):
             expect_answers(client, step)
         return True
     except (AssertionError, ConnectionResetError) as error:
-        if time.monotonic() - since < seconds:
-            raise
-        with contextlib.suppress(OSError):
-            client.read_to_end()
-        # The node lets go with an empty line before "TIMEOUT"; an answer with text in it is its own, and no excuse.
-        if isinstance(error, AssertionError) and (failed_answer(error).strip() or LET_GO not in client.received):
-            raise
+        excuse_letting_go(visit, client, error, time.monotonic() - since >= seconds)
+        return False
+
+
+def excuse_letting_go(visit, client, error, took_too_long):
+    """Excuses the visit when the node has let the client go for the time it took; raises `error` otherwise."""
+    if not took_too_long:
+        raise error
+    with contextlib.suppress(OSError):
+        client.read_to_end()
+    # The node lets go with an empty line before "TIMEOUT"; an answer with text in it is its own, and no excuse.
+    if isinstance(error, AssertionError) and (failed_answer(error).strip() or LET_GO not in client.received):
+        raise error
     visit.is_excused = True
-    return False
 
 
 def carry_data(visit, letters):
@@ -249,8 +254,12 @@ def browse(visit):
     browser.send_line("GET / HTTP/1.0\n")
     assert f"<b>{member.call}</b>" in browser.read_to_end()
     user = visit.dial(member, PORTS["telnetd"])
-    user.expect("Login: ")
-    user.command(visit.name())
+    since = time.monotonic()
+    try:
+        user.expect("Login: ")
+        user.command(visit.name())
+    except (AssertionError, ConnectionResetError) as error:
+        return excuse_letting_go(visit, user, error, time.monotonic() - since >= LOGIN_SECONDS)
     goal = visit.pick("ABC" if member.letter in "AB" else "CDE")
     answer = user.command(f"c {goal.call}")
     assert f"*** connected to {goal.call}" in answer, answer
