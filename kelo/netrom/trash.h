@@ -8,7 +8,7 @@ namespace kelo {
 
 void trash_start();
 
-// Null until it is started.
+// Null until it is first started; each boot starts it again before any link is handed to it.
 pcb* trash_process();
 
 // Gives a link to Trash, unless it is disconnected. Takes no lock.
