@@ -30,7 +30,7 @@ DATA_STALL_SECONDS = 600 / CLOCK_RATE
 # It lets go of a client that has not logged in within a minute of its clock, with "TIMEOUT" (or a reset while its
 # output waits): 4 s of the host's, less than the host's TCP may take to repeat a line that the links lose twice.
 LOGIN_SECONDS = 60 / CLOCK_RATE
-LET_GO = b"\r\nTIMEOUT\r\n"
+LET_GO = "TIMEOUT\n"  # as the client reads it, after the empty line
 
 # After the login the mail server gives a client five minutes of its clock for each line, 20 s of the host's: a line
 # that is sent in several segments may take longer when the links lose one of them and the host's TCP backs off.
@@ -158,8 +158,10 @@ def excuse_letting_go(visit, client, error, took_too_long):
         raise error
     with contextlib.suppress(OSError):
         client.read_to_end()
-    # The node lets go with an empty line before "TIMEOUT"; an answer with text in it is its own, and no excuse.
-    if isinstance(error, AssertionError) and (failed_answer(error).strip() or LET_GO not in client.received):
+    # The node lets go with an empty line before "TIMEOUT"; an answer with text in it is its own, and no excuse, and so
+    # is a prompt that the node sent before it, such as a second "Login: ".
+    is_let_go = client._unread().lstrip("\n").startswith(LET_GO)
+    if isinstance(error, AssertionError) and (failed_answer(error).strip() or not is_let_go):
         raise error
     visit.is_excused = True
 
