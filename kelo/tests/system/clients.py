@@ -30,8 +30,8 @@ class LineClient:
     def expect(self, pattern):
         """Reads up to and including a text or a compiled regular expression, and returns all that was read."""
         regex = re.compile(re.escape(pattern)) if isinstance(pattern, str) else pattern
-        while not (match := regex.search(self._unread())):
-            assert self._receive(), f"the connection ended before {pattern!r}, after {self._unread()!r}"
+        while not (match := regex.search(self.unread())):
+            assert self._receive(), f"the connection ended before {pattern!r}, after {self.unread()!r}"
         self._position += match.end()
         return match.string[:match.end()]
 
@@ -48,14 +48,15 @@ class LineClient:
     def read_to_end(self):
         while self._receive():
             pass
-        return self._unread()
+        return self.unread()
 
     def _receive(self):
         data = self.connection.recv(65536)
         self.received += data
         return data
 
-    def _unread(self):
+    def unread(self):
+        """What has come and has not been read yet, as text."""
         return TELNET_COMMAND.sub(b"", self.received).replace(b"\r\n", b"\n").decode("latin-1")[self._position:]
 
 

@@ -160,7 +160,7 @@ def excuse_letting_go(visit, client, error, took_too_long):
         client.read_to_end()
     # The node lets go with an empty line before "TIMEOUT"; an answer with text in it is its own, and no excuse, and so
     # is a prompt that the node sent before it, such as a second "Login: ".
-    is_let_go = client._unread().lstrip("\n").startswith(LET_GO)
+    is_let_go = client.unread().lstrip("\n").startswith(LET_GO)
     if isinstance(error, AssertionError) and (failed_answer(error).strip() or not is_let_go):
         raise error
     visit.is_excused = True

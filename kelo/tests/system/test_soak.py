@@ -34,7 +34,7 @@ MEMORY = "/dev/shm"
 
 @pytest.fixture
 def tmp_path(tmp_path_factory):
-    """The nodes' folders, in memory for the whole test, so that they outlast the hub's restarts.
+    """The nodes' folders, in memory for the whole test and so across the hub's restarts.
 
     Each node makes its state files durable as it writes them, and a disk that other programs keep busy holds a node up
     for a few tenths of a second: seconds of its fast clock, long enough for its neighbours to give up on it. The
