@@ -168,6 +168,22 @@ TEST_F(Flexnet, QueriesGoOnAndAnswersComeBack)
     EXPECT_EQ(time_to("FAR"), flexnet_unknown);
 }
 
+TEST_F(Flexnet, APartnerAskingForTheNodeIsAnsweredAtEveryLinkUp)
+{
+    ASSERT_TRUE(run_until([&] { return !left.link.send_ring.empty(); }));
+    left.heard();
+    left.say("110\r");
+    ASSERT_LT(time_to("LEFT"), flexnet_unreachable);
+
+    fl_linkdown(left.link);
+    EXPECT_EQ(time_to("LEFT"), flexnet_unknown);
+    fl_linkup(left.link);
+    EXPECT_EQ(left.heard(), "00%!\r");
+    EXPECT_EQ(left.say("6!    3LEFT NODE\r"), "7\"    3LEFT NODE\r");
+    left.say("00%!\r");
+    EXPECT_EQ(left.say("6!`   3LEFT NODE\r"), "7\"`   3LEFT NODE\r");
+}
+
 TEST_F(Flexnet, APathIsLedThroughThePartnerAndItsDigipeaters)
 {
     left.entry->via[0] = ax25_aton("HILL");
