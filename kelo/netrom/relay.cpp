@@ -54,7 +54,7 @@ bool user_gives_up(const buffer& entry)
 // not only after a slow or busy peer has made room for the rest of what the user sent, frame by frame.
 Pass what_the_user_left(l7_handle& user)
 {
-    return l7_status(user).state == l7_state_disconnected ? Pass::all_left : Pass::while_taken;
+    return l7_status(user).state < l7_state_connected ? Pass::all_left : Pass::while_taken;
 }
 
 void relay(user_session& session, l7_handle& target, TargetNews tell_user)
