@@ -7,7 +7,6 @@
 #include "ip/tcp/transmit.h"
 #include "os/clock.h"
 
-
 namespace kelo {
 namespace {
 

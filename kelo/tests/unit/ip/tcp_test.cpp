@@ -401,8 +401,11 @@ struct SynFlood {
             for (unsigned sent = 0; sent < per_second / 10; ++sent) {
                 const Endpoint from{ip_addr::from_number(0x0A00'0000 | (random() & 0xFF'FFFF)),
                                     static_cast<uint16_t>(1024 + random() % 60'000)};
-                const tcp_header syn{.source_port = from.port, .destination_port = 80, .seq = static_cast<uint32_t>(random()),
-                                     .flags = tcp_syn, .window = 2048};
+                const tcp_header syn{.source_port = from.port,
+                                     .destination_port = 80,
+                                     .seq = static_cast<uint32_t>(random()),
+                                     .flags = tcp_syn,
+                                     .window = 2048};
                 from_slip(make_datagram(Protocol::tcp, from.address, node_ip, tcp_bytes(syn, {})));
             }
             advance_clock(100);
