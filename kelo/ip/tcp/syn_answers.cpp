@@ -14,7 +14,7 @@ namespace {
 
 // The answers are kept in buckets by the peer's address, under a key that a stranger does not know. SYNs forged from
 // one address, or a few, push out only answers of their own buckets, and a flood from many addresses is spread over
-// all buckets: under a hundred SYNs a second each answer still stays until its first repeat.
+// all buckets: under a hundred SYNs a second nearly every answer still stays until its first repeat.
 constexpr size_t bucket_count = 64;
 constexpr size_t bucket_size = 16;
 static_assert(sizeof(SynAnswer) <= 32, "the sysop's guide tells the table's size as 32 KB");
@@ -27,7 +27,9 @@ constexpr uint32_t kept_for_ms = 60'000;
 using Bucket = std::array<SynAnswer, bucket_size>;
 
 std::array<Bucket, bucket_count> buckets;
-std::optional<uint32_t> next_due; // no answer is due before it, though none may be due then
+// No answer is due before it, though none may be due then; nothing when none is kept. So the table is looked through
+// only when a repeat may be due.
+std::optional<uint32_t> next_due;
 
 Bucket& bucket_of(ip_addr remote)
 {
@@ -127,7 +129,9 @@ std::optional<uint8_t> syn_answer_repeats_by(uint32_t first_ms, uint32_t now)
 std::optional<uint32_t> tcp_repeat_syn_answers()
 {
     const uint32_t now = msclock();
-    if (next_due && !clock_reached(now, *next_due))
+    if (!next_due)
+        return std::nullopt;
+    if (!clock_reached(now, *next_due))
         return *next_due - now;
     next_due.reset();
     for (Bucket& bucket : buckets)
