@@ -454,6 +454,20 @@ TEST_F(Tcp, ClientsWhoseAcknowledgementIsLostGetTheirRepeatThroughAFlood)
     EXPECT_EQ(connected, clients.size());
 }
 
+TEST_F(Tcp, ABurstOfSynsFromOneAddressDrawsFewRepeats)
+{
+    // The node must not multiply what a stranger sends to the address that he names.
+    for (peer.port = 1000; peer.port < 1200; ++peer.port)
+        EXPECT_EQ(peer.send("S", 0, 0), "SA 0 1;");
+    pass_seconds(61);
+    const std::string repeats = peer.hear();
+    size_t count = 0;
+    for (size_t at = repeats.find("SA"); at != repeats.npos; at = repeats.find("SA", at + 1))
+        ++count;
+    EXPECT_EQ(count, 64U);
+    EXPECT_EQ(repeats.find('R'), repeats.npos);
+}
+
 TEST_F(Tcp, ARepeatedSynDrawsTheSameSynAck)
 {
     // In another second of the clock, and so of the cookie; the peer took the first answer, and its acknowledgement
