@@ -435,3 +435,83 @@ def test_strangers_of_many_addresses_push_out_no_passive_download_of_a_logged_in
                 received += chunk
         assert len(received) == 30_000
         assert ftp.voidresp().startswith("226")
+
+
+class LostHandshakeEnds:
+    """Loses, for the bridge, the acknowledgement with which each connection from this machine ends its handshake: the
+    client has its connection, and the node knows nothing of it until it repeats its SYN ACK."""
+
+    def __init__(self):
+        self.opening, self.lost = set(), set()
+
+    def __call__(self, datagram, to_node):
+        connection = ends(datagram, to_node)
+        if not to_node or connection is None or connection in self.lost:
+            return False
+        segment = IP(datagram).getlayer(TCP)
+        if segment.flags == "S":
+            self.opening.add(connection)
+        if connection not in self.opening or segment.flags != "A" or segment.payload:
+            return False
+        self.lost.add(connection)
+        return True
+
+
+def greeted_through_lost_handshakes(site, rate, clients):
+    """How many of `clients` telnet clients, one after another, each with its final ACK lost, get the login prompt
+    under `rate` SYNs a second forged from made-up addresses."""
+    site.bridge.lose = lost = LostHandshakeEnds()
+    greeted = 0
+    with Forger(site.bridge, rate) as forger:
+        wait_until(lambda: forger.sent >= 3 * rate, "three seconds of forged SYNs")
+        for _ in range(clients):
+            with LineClient(socket.create_connection((NODE, PORTS["telnetd"]), CONNECT_SECONDS)) as client:
+                with contextlib.suppress(TimeoutError):
+                    client.expect("Login: ")
+                    greeted += 1
+    site.bridge.lose = None
+    assert len(lost.lost) == clients
+    return greeted
+
+
+def test_clients_whose_final_acknowledgement_is_lost_still_connect_under_a_flood_of_syns(site):
+    """A server that speaks first, and clients that wait for it: only the repeated SYN ACK brings them together."""
+    site.start("httpd", clock_rate=1)
+    assert greeted_through_lost_handshakes(site, rate=100, clients=6) == 6
+
+
+def test_a_client_held_off_for_room_waits_through_a_flood_of_syns(site):
+    """A client, played by hand, answers its SYN ACK when its address has reached its share since: it has its
+    connection, and the node lets it in once others have ended, however many SYNs are forged meanwhile."""
+    site.start("httpd", clock_rate=1)
+    port, heard = 4322, []
+    connection = ((HOST, port), (NODE, PORTS["telnetd"]))
+    site.bridge.lose = lambda datagram, to_node: (not to_node and ends(datagram, to_node) == connection
+                                                  and not heard.append(IP(datagram).getlayer(TCP)))
+
+    def client(flags, seq, ack=0):
+        return bytes(IP(src=HOST, dst=NODE) / TCP(sport=port, dport=PORTS["telnetd"], flags=flags, seq=seq, ack=ack))
+
+    def answers():
+        return [it for it in heard if it.flags == "SA"]
+
+    site.bridge.inject(client("S", 1000))
+    cookie = wait_until(answers, "the SYN ACK")[0].seq
+    share = [LineClient(socket.create_connection((NODE, PORTS["telnetd"]), CONNECT_SECONDS)) for _ in range(10)]
+    for other in share:
+        other.expect("Login: ")
+    with Forger(site.bridge, rate=250) as forger:
+        site.bridge.inject(client("A", 1001, cookie + 1))
+        flooded = forger.sent + 500
+        wait_until(lambda: forger.sent >= flooded, "two seconds of forged SYNs behind its answer")
+        assert not any("R" in it.flags for it in heard)
+        for other in share[:2]:
+            other.connection.close()
+        repeats = len(answers())
+        wait_until(lambda: answers()[repeats:], "a repeat of the SYN ACK")
+        site.bridge.inject(client("A", 1001, cookie + 1))
+        wait_until(lambda: b"Login: " in b"".join(bytes(it.payload) for it in heard), "the greeting")
+        assert not any("R" in it.flags for it in heard)
+    site.bridge.inject(client("R", 1001))
+    for other in share[2:]:
+        other.connection.close()
