@@ -96,8 +96,8 @@ struct tcb : std::enable_shared_from_this<tcb> {
 
     Endpoint local;
     Endpoint remote;
-    uint32_t serial = 0;       // counts the records taken, and so tells the older of two
-    bool may_give_way = false; // a stranger's, which a newcomer may displace when the table is full
+    uint32_t serial = 0;        // counts the records taken, and so tells the older of two
+    bool may_give_way = false;  // a stranger's, which a newcomer may displace when the table is full
     uint32_t progressed_at = 0; // the `msclock` time when the peer last sent something new or acknowledged ours
     SendSide snd;
     ReceiveSide rcv;
