@@ -381,7 +381,7 @@ def silent_telnet(address, _):
     return needing_no_login(address, 0)
 
 
-def made_up_login(address, number):
+def made_up_login(address, _):
     """A telnet session logged in with a callsign made up for it, which then says nothing."""
     connection = stranger_socket(address)
     try:
@@ -414,7 +414,7 @@ def telnet_login():
 
 
 def test_four_addresses_that_hold_their_shares_keep_out_no_fifth(site):
-    """When the table is full, a newcomer takes the place of a stranger of the address that holds the most."""
+    """When the table is full, a newcomer takes the place of the stranger that has gone longest without progress."""
     holders = [f"44.0.0.{number}" for number in range(3, 7)]
     site.start("httpd", "smtpd", files={"index.htm": "page", "big.htm": "x" * 400_000},
                ip_script=[f"arp add {address} slip sdev0" for address in holders])
