@@ -637,6 +637,47 @@ TEST_F(Tcp, AFullTableMakesRoomForANewcomerAtTheCostOfTheLeastClaim)
     EXPECT_EQ(user->state, TcpState::established);
 }
 
+// One connection each from many addresses ties them all as holders; what decides is who has moved data last.
+TEST_F(Tcp, AFullTableMakesRoomAtTheCostOfTheConnectionThatHasGoneLongestWithoutProgress)
+{
+    ip_command("iproute add 44.1.0.0/16 slip 44.0.0.1");
+    std::vector<TcpSocket> held;
+    const auto connect_from = [&](uint16_t number) {
+        peer.address = ip_addr{{44, 1, static_cast<uint8_t>(number / 200), static_cast<uint8_t>(number % 200)}};
+        peer.port = number;
+        held.push_back(peer.connect(listener));
+        return held.back()->snd.una - 1;
+    };
+    const uint32_t typing_iss = connect_from(1);
+    const uint32_t loading_iss = connect_from(2);
+    for (uint16_t number = 3; number <= 39; ++number)
+        connect_from(number);
+    ASSERT_EQ(records(), 40U);
+    pass_seconds(5);
+
+    // One user types a line, the other has his download acknowledged.
+    peer.address = ip_addr{{44, 1, 0, 1}};
+    peer.port = 1;
+    peer.node_iss = typing_iss;
+    peer.send("PA", 1, 1, "ab1cd\r");
+    peer.address = ip_addr{{44, 1, 0, 2}};
+    peer.port = 2;
+    peer.node_iss = loading_iss;
+    EXPECT_EQ(write(held[1], 100), "PA 1 1 +100;");
+    pass_seconds(5);
+    peer.send("A", 1, 101);
+    pass_seconds(5);
+
+    for (uint16_t number = 100; number <= 102; ++number)
+        EXPECT_TRUE(connect_from(number));
+    EXPECT_EQ(held[0]->state, TcpState::established);
+    EXPECT_EQ(held[1]->state, TcpState::established);
+    EXPECT_EQ(read(held[0]), "ab1cd\r");
+    for (const size_t silent : {2, 3, 4})
+        EXPECT_EQ(held[silent]->state, TcpState::free) << silent;
+    EXPECT_EQ(held[5]->state, TcpState::established);
+}
+
 // What a connection had still to send when the node was reset is not sent by the node that boots after it.
 TEST_F(Tcp, AResetForgetsWhatConnectionsWereToSend)
 {
