@@ -184,7 +184,7 @@ int32_t named(Arguments argv)
         return 0;
 
     std::array<uint8_t, dns_max_message_size> area;
-    for (proc_current()->stop = false; !proc_current()->stop;) {
+    for (proc_current()->stop = false; !proc_current()->stop && !proc_ending();) {
         if (const auto query = port.await_request(area, expiry_interval_ms))
             serve(port, *query, upstream);
         else

@@ -42,7 +42,7 @@ public:
     // finds it true.
     std::optional<UdpDatagram> receive_by(ByteSpan area, uint32_t deadline, const bool* abandoned = nullptr) const;
 
-    // For a daemon: waits up to `ms` for a datagram, or until the process is told to stop.
+    // For a daemon: waits up to `ms` for a datagram, or until the process is told to stop or the node is reset.
     std::optional<UdpDatagram> await_request(ByteSpan area, uint32_t ms) const;
 
 private:
