@@ -115,6 +115,7 @@ TEST_F(FlexnetTable, OnlyTheAnswerToAProbeMeasuresTheLink)
     peer.say("10\r");
     EXPECT_EQ(log.take(), "FlexLink:Link time > 60000 ms\r");
     EXPECT_EQ(time(), 20);
+    EXPECT_EQ(fl_linktime(entry), 20);
 }
 
 TEST_F(FlexnetTable, TheNodeAnswersToARangeOfSsids)

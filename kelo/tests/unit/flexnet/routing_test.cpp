@@ -163,6 +163,8 @@ TEST_F(Flexnet, QueriesGoOnAndAnswersComeBack)
     }
     right.say("7#    3START NODE RIGHT FAR\r");
     EXPECT_EQ(left.heard(), "7$    3START NODE RIGHT FAR\r");
+    left.say("3START 000 \r");
+    EXPECT_EQ(right.say("7#    3START NODE RIGHT FAR\r"), "") << "back where it came from";
 
     left.say("6!    3NODE START NODE FAR\r");
     EXPECT_EQ(time_to("FAR"), flexnet_unknown);
