@@ -13,7 +13,7 @@
 #include "command/node_exit.h"
 #include "command/script.h"
 #include "command/system_info.h"
-#include "convers/closing.h"
+#include "convers/state.h"
 #include "daemons/call_check.h"
 #include "daemons/statistics.h"
 #include "flexnet/destinations.h"
