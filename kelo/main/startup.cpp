@@ -132,7 +132,7 @@ void start_upper_layers(const bootpara& sizes)
     ghostbuster_start();
     l4_reset(sizes.l4sap);
     l4_start();
-    l7_reset(sizes.connection_handles());
+    l7_pool_reset(sizes.connection_handles());
     l7_start();
     nr_reset(sizes.nodes);
     nr_start();
@@ -229,7 +229,7 @@ void reset_upper_layers()
     bcdest_reset();
     node_table_reset();
     nr_links_reset();
-    l7_reset(0);
+    l7_pool_reset(0);
     users_init(0);
     box_config_reset();
 }
