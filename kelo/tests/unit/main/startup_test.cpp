@@ -19,10 +19,9 @@
 #include "terminal/slip.h"
 #include "tests/support/fake_connection.h"
 #include "tests/support/fake_user.h"
+#include "tests/support/socket_port.h"
 
 #include <gmock/gmock.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 namespace kelo {
 namespace {
@@ -93,20 +92,11 @@ TEST(Startup, AResetLeavesNoTableAsTheBootedNodeChangedIt)
     }
 }
 
-// The port that a socket is bound to.
-std::uint16_t bound_port(const Descriptor& socket)
-{
-    sockaddr_in address{};
-    socklen_t size = sizeof address;
-    getsockname(socket.fd(), reinterpret_cast<sockaddr*>(&address), &size);
-    return ntohs(address.sin_port);
-}
-
 // The port of the node's first AXUDP device, which the system chose.
 std::uint16_t tunnel_port()
 {
     const auto device = std::ranges::find_if(drvtab().devices, &dev_entry::instance);
-    return bound_port(*static_cast<TunnelPeer*>(device->instance)->socket);
+    return test::bound_port(*static_cast<TunnelPeer*>(device->instance)->socket);
 }
 
 // A reset in the middle of the node's work: a port attached, a user logged in, a timer of the test's queued and a
@@ -116,7 +106,7 @@ TEST(Startup, AResetInTheMiddleOfWorkLeavesNothingForTheNextBoot)
 {
     const Descriptor peer = udp_socket_open();
     ASSERT_TRUE(udp_socket_bind(peer, 0));
-    const std::string tunnel = formatted("ip0 axudp 0 1 l0 d%d 127.0.0.1", bound_port(peer));
+    const std::string tunnel = formatted("ip0 axudp 0 1 l0 d%d 127.0.0.1", test::bound_port(peer));
     for (int boot = 1; boot <= 2; ++boot) {
         node_boot("AUTOBOOT");
         let_run();
