@@ -19,6 +19,10 @@ bool state_save(std::string_view path, std::span<const std::uint8_t> content,
                 Format<std::string_view> complaint = unsaved_wording);
 bool state_save(std::string_view path, std::string_view content, Format<std::string_view> complaint = unsaved_wording);
 
+// Removes the drafts that a kill left of the state files in the working directory that match one of `patterns`. A
+// save never lets another process run, so at the start each draft is such a remnant.
+void state_drafts_remove(std::span<const std::string_view> patterns);
+
 // Logs, as `state_save` does, that `path` could not be written. Returns `saved`.
 bool state_saved(bool saved, std::string_view path, Format<std::string_view> complaint = unsaved_wording);
 

@@ -8,6 +8,7 @@
 #include "flexnet/link_table.h"
 #include "netrom/broadcast_list.h"
 #include "netrom/node_table.h"
+#include "os/directory.h"
 #include "os/socket.h"
 #include "port/device.h"
 #include "port/drivers/tunnel_peer.h"
@@ -19,6 +20,7 @@
 #include "terminal/slip.h"
 #include "tests/support/fake_connection.h"
 #include "tests/support/fake_user.h"
+#include "tests/support/files.h"
 #include "tests/support/socket_port.h"
 
 #include <gmock/gmock.h>
@@ -52,6 +54,23 @@ TEST(Startup, TheNodeBootsStopsAndBootsAgainInOneProcess)
         EXPECT_EQ(node_reset(), 0U) << "boot " << boot << ": every process ends when it is asked to";
         EXPECT_EQ(proc_list().size(), 1U);
     }
+}
+
+// A kill while a file is saved leaves its draft, the file's name with a '~', which is of no use to the next start.
+TEST(Startup, TheBootRemovesTheDraftsThatAKillLeftOfTheNodesFiles)
+{
+    const auto drafts = {"NET002.CFG~",  "NETROM.CFG~", "BOX.CFG~",  "dama.cfg~",     "statstat.cfg~",
+                         "CONNECT.LST~", "N0AAA.USR~",  "N0AAA.URB~", "FORSALE.BRB~", "CVSHOST.CFG~"};
+    const auto others = {"N0AAA.USR", "notes.txt~", "AUTOBOOT.NET~", "convers.prs~", "www/BOX.CFG~"};
+    ASSERT_TRUE(dir_make("www"));
+    for (const auto& names : {drafts, others})
+        for (const char* name : names)
+            test::write_file(name, "left");
+    node_boot("AUTOBOOT");
+    for (const char* name : drafts)
+        EXPECT_FALSE(file_status(name)) << name;
+    for (const char* name : others)
+        EXPECT_EQ(test::read_file(name), "left") << name;
 }
 
 // A table that the booted node changes, and how it reads back.
