@@ -59,7 +59,7 @@ TEST(Startup, TheNodeBootsStopsAndBootsAgainInOneProcess)
 // A kill while a file is saved leaves its draft, the file's name with a '~', which is of no use to the next start.
 TEST(Startup, TheBootRemovesTheDraftsThatAKillLeftOfTheNodesFiles)
 {
-    const auto drafts = {"NET002.CFG~",  "NETROM.CFG~", "BOX.CFG~",  "dama.cfg~",     "statstat.cfg~",
+    const auto drafts = {"NET002.CFG~",  "NETROM.CFG~", "BOX.CFG~",   "dama.cfg~",    "statstat.cfg~",
                          "CONNECT.LST~", "N0AAA.USR~",  "N0AAA.URB~", "FORSALE.BRB~", "CVSHOST.CFG~"};
     const auto others = {"N0AAA.USR", "notes.txt~", "AUTOBOOT.NET~", "convers.prs~", "www/BOX.CFG~"};
     ASSERT_TRUE(dir_make("www"));
