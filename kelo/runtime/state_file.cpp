@@ -1,9 +1,14 @@
 #include "runtime/state_file.h"
 
-#include "os/file.h"
 #include "os/directory.h"
+#include "os/error.h"
+#include "os/file.h"
 #include "runtime/file_search.h"
 #include "runtime/log.h"
+#include "runtime/user.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace kelo {
 
@@ -29,9 +34,29 @@ bool state_saved(bool saved, std::string_view path, Format<std::string_view> com
 {
     if (saved)
         return true;
+    const std::string reason = os_error_text();
+    state_unsaved_log(path, complaint);
+    // One line a file is enough, however often the command tried it.
+    if (User* user = current_user(); user && std::ranges::find(user->unsaved, path, [](const auto& entry) {
+                                                 return std::string_view(entry.first);
+                                             }) == user->unsaved.end())
+        user->unsaved.emplace_back(path, reason);
+    return false;
+}
+
+void state_unsaved_log(std::string_view path, Format<std::string_view> complaint)
+{
     // A save that failed while nobody listened must still leave a trace, so it goes to the log file too.
     vnetlog('!' + std::string(complaint.text), complaint.where, {FormatArgument(path)});
-    return false;
+}
+
+void state_unsaved_tell()
+{
+    User* user = current_user();
+    if (!user)
+        return;
+    for (const auto& [path, reason] : std::exchange(user->unsaved, {}))
+        user_printf("%s not saved: %s\r", path, reason);
 }
 
 } // namespace kelo
