@@ -119,8 +119,8 @@ const bootpara& bootpara_in_use()
 
 void bootpara_cmd(std::string_view arguments)
 {
-    if (param_cmd(arguments, rows_of(next_start)) && !write_sizes(next_start))
-        user_printf("%s: %s\r", file_name, os_error_text());
+    if (param_cmd(arguments, rows_of(next_start)))
+        write_sizes(next_start);
     if (arguments.empty())
         user_printf("requires abt. %ld KBytes\r\r", bootpara_fit(next_start) / 1024);
 }

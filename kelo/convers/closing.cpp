@@ -115,15 +115,4 @@ void cvs_end_session(cvs_sess& sess)
     proc_trigger(sess.user.proc);
 }
 
-void cvs_reset()
-{
-    cvs_conns.clear();
-    cvs_channels.clear();
-    cvs_dests.clear();
-    cvs_links = {};
-    cvs_now = cvs_boot = 0;
-    cvs_mycall = {};
-    cvs_myhost.clear();
-}
-
 } // namespace kelo

@@ -20,10 +20,6 @@ void cvs_cleanup();
 // Frees everything without a word to anybody.
 void cvs_free_all();
 
-// Forgets the connections, channels, hosts and links, and the server's call, name and time, as before the server
-// first started. Only while no process of the node runs.
-void cvs_reset();
-
 // Sends a node user back to where he came from.
 void cvs_end_session(cvs_sess& sess);
 

@@ -26,4 +26,8 @@ inline UnixTime cvs_boot = 0;
 inline ax25_addr cvs_mycall;
 inline std::string cvs_myhost; // the call in lower case, without SSID
 
+// Forgets the connections, channels, hosts and links, and the server's call, name and time, as before the server
+// first started. Only while no process of the node runs.
+void cvs_reset();
+
 } // namespace kelo

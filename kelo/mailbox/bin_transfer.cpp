@@ -8,7 +8,6 @@
 #include "runtime/file_search.h"
 #include "runtime/process.h"
 #include "runtime/quantity_text.h"
-#include "runtime/state_file.h"
 #include "runtime/text.h"
 #include "session/session_io.h"
 
@@ -53,7 +52,7 @@ void receive_into(FileReplacement& upload, std::string_view path, const BinHeade
         quit_on_lost_input();
     else if (header.crc && header.crc != crc)
         user_printf("#ERROR#%u <> %u\r", *crc, *header.crc);
-    else if (!state_saved(upload.commit(), path))
+    else if (!upload_commit(upload, path))
         refuse_for_lack_of_space();
     else
         user_printf("#OK#%u\r", *crc);

@@ -7,7 +7,6 @@
 #include "runtime/file_search.h"
 #include "runtime/path.h"
 #include "runtime/process.h"
-#include "runtime/state_file.h"
 #include "runtime/text.h"
 #include "runtime/user.h"
 #include "session/text_file.h"
@@ -57,7 +56,7 @@ void mbxcmd_xedit(std::string_view arguments)
     user_printf("PSE type contents for %s. End with ^Z or ***END\r", path);
     if (!receive_text(upload->file()))
         quit_on_lost_input();
-    else if (!state_saved(upload->commit(), path))
+    else if (!upload_commit(*upload, path))
         report_unwritten(path);
     else
         user_printf("\rFile %s stored\r", path);

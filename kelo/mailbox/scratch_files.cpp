@@ -3,6 +3,7 @@
 #include "os/directory.h"
 #include "runtime/file_search.h"
 #include "runtime/format.h"
+#include "runtime/state_file.h"
 #include "runtime/user.h"
 
 namespace kelo {
@@ -20,6 +21,14 @@ std::unique_ptr<FileReplacement> begin_upload(std::string_view path)
         return nullptr;
     auto upload = std::make_unique<FileReplacement>(path, mbx_tmpname());
     return upload->file() ? std::move(upload) : nullptr;
+}
+
+bool upload_commit(FileReplacement& upload, std::string_view path)
+{
+    if (upload.commit())
+        return true;
+    state_unsaved_log(path);
+    return false;
 }
 
 void report_unwritten(std::string_view path)

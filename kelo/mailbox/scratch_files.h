@@ -16,6 +16,9 @@ std::string mbx_tmpname();
 // something other than a plain file.
 std::unique_ptr<FileReplacement> begin_upload(std::string_view path);
 
+// Puts an upload in the place of `path`. A failure is logged, and left to the caller to tell in the protocol's words.
+bool upload_commit(FileReplacement& upload, std::string_view path);
+
 // Tells the user that a file could not be written.
 void report_unwritten(std::string_view path);
 

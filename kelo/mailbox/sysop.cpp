@@ -41,12 +41,6 @@ bool earns_sysop_rights(const user_session& user)
     return user.sysop;
 }
 
-void save_config()
-{
-    if (!mbx_cfg_save())
-        report_unwritten(box_config_file);
-}
-
 void print_range(std::int32_t minimum, std::int32_t maximum)
 {
     user_printf("Range: %d .. %d\r", minimum, maximum);
@@ -64,7 +58,7 @@ void show_or_change(std::string_view arguments, Setting& setting, std::int32_t m
         return print_range(minimum, maximum);
     setting = static_cast<Setting>(*number);
     user_printf("new Value: %d\r", setting);
-    save_config();
+    mbx_cfg_save();
 }
 
 } // namespace
@@ -114,7 +108,7 @@ void mbxcmd_xpw(std::string_view arguments)
     if (password.size() < min_password_length)
         return print_range(min_password_length, max_password_length);
     box_config.password = password.substr(0, max_password_length);
-    save_config();
+    mbx_cfg_save();
 }
 
 void mbxcmd_xslv(std::string_view arguments)
@@ -132,8 +126,7 @@ void mbxcmd_xconn(std::string_view arguments)
 {
     if (is_plusminus(arguments)) {
         box_connect_list = calllist_make(argwords(rtrim(arguments), 1 + calllist_capacity));
-        if (!calllist_save(box_connect_list, box_connect_list_file))
-            report_unwritten(box_connect_list_file);
+        calllist_save(box_connect_list, box_connect_list_file);
     }
     user_printf("%s\r", calllist_text(box_connect_list, connect_list_width));
 }

@@ -13,7 +13,7 @@
 #include "command/node_exit.h"
 #include "command/script.h"
 #include "command/system_info.h"
-#include "convers/closing.h"
+#include "convers/state.h"
 #include "daemons/call_check.h"
 #include "daemons/statistics.h"
 #include "flexnet/destinations.h"
@@ -54,6 +54,7 @@
 #include "runtime/descriptor_io.h"
 #include "runtime/log.h"
 #include "runtime/process.h"
+#include "runtime/state_file.h"
 #include "runtime/terminal_io.h"
 #include "runtime/timer.h"
 #include "services/dns_cache.h"
@@ -67,6 +68,8 @@
 #include "terminal/monitor.h"
 #include "terminal/terminal.h"
 #include "terminal/tnc_commands.h"
+
+#include <array>
 
 namespace kelo {
 namespace {
@@ -104,6 +107,9 @@ void msg_proc()
            os_time() - report_delay_s);
 }
 
+// Every file that the node saves through `state_save` has one of these names, and no file that the sysop writes does.
+constexpr std::array<std::string_view, 4> state_files{"*.CFG", "*.LST", "*.USR", "*.?RB"};
+
 void start_runtime(const bootpara& sizes)
 {
     if (!stack_pool_build(sizes.users + system_stacks))
@@ -112,6 +118,7 @@ void start_runtime(const bootpara& sizes)
     const sysinfo_rec& info = sysinfo();
     netlog("!*** Starting KELO V%d.%02d (%s %s)", info.node.whole(), info.node.fraction(), info.build_date,
            info.build_time);
+    state_drafts_remove(state_files);
     proc_set_timekeeper(proc_new("BOOT", keep_time_while_booting, small_stack));
 }
 
@@ -132,7 +139,7 @@ void start_upper_layers(const bootpara& sizes)
     ghostbuster_start();
     l4_reset(sizes.l4sap);
     l4_start();
-    l7_reset(sizes.connection_handles());
+    l7_pool_reset(sizes.connection_handles());
     l7_start();
     nr_reset(sizes.nodes);
     nr_start();
@@ -229,7 +236,7 @@ void reset_upper_layers()
     bcdest_reset();
     node_table_reset();
     nr_links_reset();
-    l7_reset(0);
+    l7_pool_reset(0);
     users_init(0);
     box_config_reset();
 }

@@ -12,9 +12,9 @@ namespace {
 
 constexpr int shell_not_found = 127;
 
-// Signals that end the node where nobody has taken them; SIGKILL and SIGSTOP cannot be caught.
-constexpr std::array ending_signals{SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGABRT, SIGALRM,
-                                    SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+// Signals that end the node where nobody has taken them, a crash among them; SIGKILL and SIGSTOP cannot be caught.
+constexpr std::array ending_signals{SIGHUP, SIGINT,  SIGQUIT, SIGTERM, SIGABRT, SIGSEGV,   SIGBUS, SIGFPE,
+                                    SIGILL, SIGALRM, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
 
 // A signal may come while a cooperative process runs on a stack of a few hundred bytes.
 constexpr std::size_t signal_stack_size = 65536;
@@ -32,7 +32,8 @@ alignas(16) std::array<std::byte, signal_stack_size> signal_stack;
     _exit(shell_not_found);
 }
 
-// Does only what is safe in a handler, then lets the signal end the node as it would have.
+// Does only what is safe in a handler, then lets the signal end the node as it would have. A fault is raised again
+// with its default action, and so still ends the node with a core file where the system writes one.
 void end_with_children(int signal_number)
 {
     os_end_children();

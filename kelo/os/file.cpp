@@ -137,7 +137,8 @@ std::optional<std::vector<std::uint8_t>> file_read(std::string_view path, std::s
 
 FileReplacement::FileReplacement(std::string_view path, std::string_view draft_name)
     : path_(real_path(path).value_or(std::string(path))),
-      draft_path_(draft_name.empty() ? path_ + "~" : path_.substr(0, path_.rfind('/') + 1).append(draft_name)),
+      draft_path_(draft_name.empty() ? path_ + std::string(draft_suffix)
+                                     : path_.substr(0, path_.rfind('/') + 1).append(draft_name)),
       file_(draft_path_, FileMode::write)
 {
     if (!file_) {

@@ -67,6 +67,9 @@ std::optional<std::string> file_gets(File& file, std::size_t limit);
 // The first `limit` bytes of a file, or nothing when it cannot be opened.
 std::optional<std::vector<std::uint8_t>> file_read(std::string_view path, std::size_t limit);
 
+// What a new version of a file is called while it is written, after the file's own name.
+constexpr std::string_view draft_suffix = "~";
+
 // A new version of a file, written beside it. The old one stays whole unless `commit` succeeds, and a
 // symbolic link to it stays a link.
 class FileReplacement {

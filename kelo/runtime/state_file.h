@@ -13,13 +13,23 @@ namespace kelo {
 inline constexpr char unsaved_wording[] = "Error writing '%s'";
 
 // Replaces the state file `path` by `content` (see `file_replace`). A failure leaves the old file whole and is logged
-// to the listeners and the log file with the file's name, in `complaint`; the result is for a caller that also tells
-// its user.
+// to the listeners and the log file with the file's name, in `complaint`, and kept for `state_unsaved_tell`.
 bool state_save(std::string_view path, std::span<const std::uint8_t> content,
                 Format<std::string_view> complaint = unsaved_wording);
 bool state_save(std::string_view path, std::string_view content, Format<std::string_view> complaint = unsaved_wording);
 
-// Logs, as `state_save` does, that `path` could not be written. Returns `saved`.
+// Removes the drafts that a kill left of the state files in the working directory that match one of `patterns`. A
+// save never lets another process run, so at the start each draft is such a remnant.
+void state_drafts_remove(std::span<const std::string_view> patterns);
+
+// Logs and keeps, as `state_save` does, that `path` could not be written. Returns `saved`.
 bool state_saved(bool saved, std::string_view path, Format<std::string_view> complaint = unsaved_wording);
+
+// Logs, as `state_save` does, that `path` could not be written, for a caller that tells its user in words of its own.
+void state_unsaved_log(std::string_view path, Format<std::string_view> complaint = unsaved_wording);
+
+// Tells the current user of each file that could not be saved for him since he was last told, and why. A save may
+// happen where nothing may wait for the user, so his command loop calls this between commands.
+void state_unsaved_tell();
 
 } // namespace kelo

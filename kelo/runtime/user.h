@@ -6,6 +6,9 @@
 #include "runtime/format.h"
 
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace kelo {
 
@@ -30,6 +33,9 @@ struct User {
     bool quit = false;          // asks the command loop to end the session
 
     std::string* deferred = nullptr; // takes the output while a `DeferredOutput` lasts
+
+    // The files that could not be saved for the user since he was last told, each with the reason: see `state_saved`.
+    std::vector<std::pair<std::string, std::string>> unsaved;
 };
 
 // Null in a process that serves no user.

@@ -74,8 +74,10 @@ void box_session(user_session& session)
     }
     const ScopedActivity activity("box");
     mbx_login(session);
+    state_unsaved_tell();
     run_dialogue(session, {mailbox_hooks.mbx_prompt, max_box_line_length, mailbox_hooks.mbx_interpret});
     mbx_logout(session);
+    state_unsaved_tell();
     user_flush();
 }
 

@@ -2,6 +2,7 @@
 
 #include "command/interpreter.h"
 #include "command/node_config.h"
+#include "runtime/state_file.h"
 #include "session/hooks.h"
 #include "session/text_file.h"
 #include "session/user_table.h"
@@ -48,6 +49,7 @@ void run_dialogue(user_session& session, const Dialogue& dialogue)
         if (!line || bad_lines == max_bad_lines)
             break;
         bad_lines = dialogue.interpret(*line) ? 0 : bad_lines + 1;
+        state_unsaved_tell();
     } while (!session.quit);
     session.quit = true;
 }

@@ -152,7 +152,7 @@ std::string l7_path_text(const ax25_addr& peer, const std::optional<ax25_addr>& 
 // clang-format off
 inline void l7_accept(CheckedHandle h) { h->methods->accept(h->object); }
 inline void l7_refuse(CheckedHandle h) { h->methods->refuse(h->object); }
-inline void l7_reset(CheckedHandle h) { h->methods->reset(h->object); }
+inline void l7_reset_connection(CheckedHandle h) { h->methods->reset(h->object); }
 inline void l7_disc(CheckedHandle h) { h->methods->disc(h->object); }
 inline bool l7_cansend(CheckedHandle h) { return h->methods->cansend(h->object); }
 inline l7_stat l7_status(CheckedHandle h) { return h->methods->status(h->object); }

@@ -34,7 +34,7 @@ void l7_gc()
 
 } // namespace
 
-void l7_reset(unsigned size)
+void l7_pool_reset(unsigned size)
 {
     l7_pool.assign(size, {});
     last_taken = 0;

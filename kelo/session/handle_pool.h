@@ -7,7 +7,7 @@
 namespace kelo {
 
 // Makes `size` free handles, none of them in use. What held a handle of the former pool must be gone.
-void l7_reset(unsigned size);
+void l7_pool_reset(unsigned size);
 
 // Starts GC, once after each reset.
 void l7_start();

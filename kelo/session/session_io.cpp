@@ -116,7 +116,7 @@ void let_go(user_session& session)
 {
     session.outbuf.reset();
     if (l7_status(session.handle).queued != 0)
-        l7_reset(session.handle);
+        l7_reset_connection(session.handle);
 }
 
 // Waits for a trigger, but with a login time no longer than that: TIMER wakes each user only once in `users` seconds,

@@ -34,7 +34,7 @@ void start_node()
     buf_init(usual_reserve, 200);
     l2_portinit();
     l2_init(10, 10);
-    l7_reset(10);
+    l7_pool_reset(10);
     l7_start();
 }
 

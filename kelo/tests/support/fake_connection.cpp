@@ -91,7 +91,7 @@ void start_sessions(unsigned users, std::size_t stacks)
     l2_init(11, 20);
     l2_setlocalall("N0NODE");
     users_init(users);
-    l7_reset(users * 15 / 8);
+    l7_pool_reset(users * 15 / 8);
     l7_start();
     proc_new("TIMER", user_timer, max_stack_request);
     settle();

@@ -17,6 +17,7 @@ import tty
 
 from ax25 import Frame, KissSplitter, kiss_frame, with_fcs
 from station import TIMEOUT, Station
+from worker import Worker
 
 TICK = 0.02
 
@@ -24,7 +25,7 @@ TICK = 0.02
 UNCHOSEN_PORTS = range(10000, 32768)
 
 
-class Channel:
+class Channel(Worker):
     """What all channels share. A subclass supplies the medium: `fileno`, `read_frames`, `write_frame` and `release`.
 
     `heard` lists every frame from the node and `sent` every frame to it. `impair(data, to_node)`, when set, returns the
@@ -38,21 +39,14 @@ class Channel:
         self.changed = threading.Condition()
         self._cursor = 0
         self._failure = None
-        self._running = True
-        self._thread = threading.Thread(target=self._run, daemon=True)
-        self._thread.start()
-
-    def __enter__(self):
-        return self
+        self._start()
 
     def __exit__(self, *_):
         self.close()
 
     def close(self):
         """Takes the channel off the air without a word to the node."""
-        if self._running:
-            self._running = False
-            self._thread.join()
+        if self._stop():
             self.release()
 
     def station(self, call, **settings):

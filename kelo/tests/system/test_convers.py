@@ -96,3 +96,5 @@ def test_a_read_only_folder_gives_users_their_stored_data_and_saves_nothing(star
     assert "Stored text" in listing(user, "/who n")
     user.send_line("/personal")
     assert "data not saved" in user.expect(re.compile(r"Personal text and data .*\n"))
+    user.send_line("/personal New text")
+    user.expect(re.compile(r"Personal text and data set\.\n.*Personal text and data not saved\.\n"))

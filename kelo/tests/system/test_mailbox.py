@@ -132,6 +132,16 @@ def test_no_confirmed_mail_is_lost_when_the_node_is_killed(start_node):
         confirmed.update(batch[: (answers + link.received.decode()).count("KEEP stored")])
 
 
+def test_a_read_only_folder_is_told_to_the_user_of_each_save(start, channel):
+    read_only = 'mount --bind . . && mount -o remount,bind,ro . && cd "$PWD" && exec "$@"'
+    start(wrapper=["unshare", "--mount", "sh", "-c", read_only, "sh"])
+    link, greeting = enter_box(channel, "N0AAA")
+    assert "N0AAA.USR not saved: Read-only file system" in greeting
+    assert ask(link, "name Bob").startswith("\nN0AAA.USR not saved: Read-only file system\n")
+    link.send_line("quit")
+    link.expect("N0AAA.USR not saved: Read-only file system")
+
+
 def test_a_full_disk_refuses_mail_and_keeps_what_it_has(start, channel):
     small_disk = 'mkdir disk && mount -t tmpfs -o size=96k none disk && cp *.NET disk && cd disk && exec "$@"'
     node = start(wrapper=["unshare", "--mount", "sh", "-c", small_disk, "sh"])

@@ -17,13 +17,13 @@ import os
 import select
 import socket
 import struct
-import threading
 import time
 
 from ax25 import KissSplitter, kiss_frame
 from channel import Pty
 from harness import PATIENCE, wait_until
 from harness.network import ip
+from worker import Worker
 
 HOST, NODE = "44.0.0.1", "44.0.0.2"
 
@@ -71,7 +71,7 @@ def echoed(connection, data):
     return received
 
 
-class TunBridge:
+class TunBridge(Worker):
     """Make it inside a private network namespace.
 
     `lose(datagram, to_node)`, when set, says which datagrams get lost. Those from the node are `delay` seconds late.
@@ -91,16 +91,10 @@ class TunBridge:
         self._icmp.setsockopt(socket.IPPROTO_IP, IP_MTU_DISCOVER, MAY_FRAGMENT)
         self._sequence = itertools.count()
         self._injected = collections.deque()
-        self._running = True
-        self._thread = threading.Thread(target=self._run, daemon=True)
-        self._thread.start()
-
-    def __enter__(self):
-        return self
+        self._start()
 
     def __exit__(self, *_):
-        self._running = False
-        self._thread.join()
+        self._stop()
         self._icmp.close()
         os.close(self._tun)
         self.line.close()

@@ -7,9 +7,9 @@
 import random
 import select
 import socket
-import threading
 
 from channel import TICK, free_udp_port
+from worker import Worker
 
 # Quick to repeat a frame, but slow to give up on a node that the machine has kept waiting.
 PATIENT_PORT = ("baud 38400", "txdelay 0", "persist 255", "retries 255")
@@ -23,7 +23,7 @@ def send_megabyte(sender, receiver):
     assert b"".join(receiver.read(step) for _ in range(0, len(data), step)) == data
 
 
-class Wire:
+class Wire(Worker):
     """`loss` is the share of frames that are lost, so 1 cuts the wire. `frames[end]` is what that end has sent."""
 
     def __init__(self):
@@ -33,16 +33,10 @@ class Wire:
         self._sockets = [socket.socket(socket.AF_INET, socket.SOCK_DGRAM) for _ in self._node_ports]
         for end in self._sockets:
             end.bind(("127.0.0.1", 0))
-        self._running = True
-        self._thread = threading.Thread(target=self._run, daemon=True)
-        self._thread.start()
-
-    def __enter__(self):
-        return self
+        self._start()
 
     def __exit__(self, *_):
-        self._running = False
-        self._thread.join()
+        self._stop()
         for end in self._sockets:
             end.close()
 

@@ -2,6 +2,7 @@
 
 #include "command/system_info.h"
 #include "os/directory.h"
+#include "runtime/state_file.h"
 #include "tests/support/fake_user.h"
 #include "tests/support/files.h"
 
@@ -71,7 +72,8 @@ TEST(BootParameters, AChangeThatCannotBeStoredIsReported)
     FakeUser user;
     dir_make("BOOTPARA.CFG");
     bootpara_cmd("users 300");
-    EXPECT_EQ(user.take_output(), "BOOTPARA.CFG: Is a directory\r");
+    state_unsaved_tell();
+    EXPECT_EQ(user.take_output(), "BOOTPARA.CFG not saved: Is a directory\r");
 }
 
 } // namespace

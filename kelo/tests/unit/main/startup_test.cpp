@@ -8,6 +8,7 @@
 #include "flexnet/link_table.h"
 #include "netrom/broadcast_list.h"
 #include "netrom/node_table.h"
+#include "os/directory.h"
 #include "os/socket.h"
 #include "port/device.h"
 #include "port/drivers/tunnel_peer.h"
@@ -19,10 +20,10 @@
 #include "terminal/slip.h"
 #include "tests/support/fake_connection.h"
 #include "tests/support/fake_user.h"
+#include "tests/support/files.h"
+#include "tests/support/socket_port.h"
 
 #include <gmock/gmock.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 namespace kelo {
 namespace {
@@ -53,6 +54,23 @@ TEST(Startup, TheNodeBootsStopsAndBootsAgainInOneProcess)
         EXPECT_EQ(node_reset(), 0U) << "boot " << boot << ": every process ends when it is asked to";
         EXPECT_EQ(proc_list().size(), 1U);
     }
+}
+
+// A kill while a file is saved leaves its draft, the file's name with a '~', which is of no use to the next start.
+TEST(Startup, TheBootRemovesTheDraftsThatAKillLeftOfTheNodesFiles)
+{
+    const auto drafts = {"NET002.CFG~",  "NETROM.CFG~", "BOX.CFG~",   "dama.cfg~",    "statstat.cfg~",
+                         "CONNECT.LST~", "N0AAA.USR~",  "N0AAA.URB~", "FORSALE.BRB~", "CVSHOST.CFG~"};
+    const auto others = {"N0AAA.USR", "notes.txt~", "AUTOBOOT.NET~", "convers.prs~", "www/BOX.CFG~"};
+    ASSERT_TRUE(dir_make("www"));
+    for (const auto& names : {drafts, others})
+        for (const char* name : names)
+            test::write_file(name, "left");
+    node_boot("AUTOBOOT");
+    for (const char* name : drafts)
+        EXPECT_FALSE(file_status(name)) << name;
+    for (const char* name : others)
+        EXPECT_EQ(test::read_file(name), "left") << name;
 }
 
 // A table that the booted node changes, and how it reads back.
@@ -93,20 +111,11 @@ TEST(Startup, AResetLeavesNoTableAsTheBootedNodeChangedIt)
     }
 }
 
-// The port that a socket is bound to.
-std::uint16_t bound_port(const Descriptor& socket)
-{
-    sockaddr_in address{};
-    socklen_t size = sizeof address;
-    getsockname(socket.fd(), reinterpret_cast<sockaddr*>(&address), &size);
-    return ntohs(address.sin_port);
-}
-
 // The port of the node's first AXUDP device, which the system chose.
 std::uint16_t tunnel_port()
 {
     const auto device = std::ranges::find_if(drvtab().devices, &dev_entry::instance);
-    return bound_port(*static_cast<TunnelPeer*>(device->instance)->socket);
+    return test::bound_port(*static_cast<TunnelPeer*>(device->instance)->socket);
 }
 
 // A reset in the middle of the node's work: a port attached, a user logged in, a timer of the test's queued and a
@@ -116,7 +125,7 @@ TEST(Startup, AResetInTheMiddleOfWorkLeavesNothingForTheNextBoot)
 {
     const Descriptor peer = udp_socket_open();
     ASSERT_TRUE(udp_socket_bind(peer, 0));
-    const std::string tunnel = formatted("ip0 axudp 0 1 l0 d%d 127.0.0.1", bound_port(peer));
+    const std::string tunnel = formatted("ip0 axudp 0 1 l0 d%d 127.0.0.1", test::bound_port(peer));
     for (int boot = 1; boot <= 2; ++boot) {
         node_boot("AUTOBOOT");
         let_run();

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -70,6 +72,21 @@ bool ends_soon(pid_t pid)
     return false;
 }
 
+// Dies of `signal_number` as a program does that nothing else handles it for, and without leaving a core file.
+[[noreturn]] void crash(int signal_number)
+{
+    const rlimit no_core{};
+    setrlimit(RLIMIT_CORE, &no_core);
+    std::signal(signal_number, SIG_DFL);
+    os_end_children_on_signals();
+    if (signal_number == SIGSEGV) {
+        void* const barred = mmap(nullptr, sysconf(_SC_PAGESIZE), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile int*>(barred) = 1;
+    }
+    raise(signal_number);
+    _exit(0);
+}
+
 TEST(ChildProgram, EndsWithTheProgramHoweverItEnds)
 {
     struct Case {
@@ -77,9 +94,13 @@ TEST(ChildProgram, EndsWithTheProgramHoweverItEnds)
         void (*end)();
         int status;
     };
-    for (const Case& c : {Case{"a fatal fault", [] { os_exit(EXIT_FAILURE); }, EXIT_FAILURE << 8},
-                          Case{"SIGTERM", [] { os_end_children_on_signals(), raise(SIGTERM); }, SIGTERM},
-                          Case{"SIGHUP", [] { os_end_children_on_signals(), raise(SIGHUP); }, SIGHUP}}) {
+    for (const Case& c :
+         {Case{"a fatal fault", [] { os_exit(EXIT_FAILURE); }, EXIT_FAILURE << 8},
+          Case{"SIGTERM", [] { os_end_children_on_signals(), raise(SIGTERM); }, SIGTERM},
+          Case{"SIGHUP", [] { os_end_children_on_signals(), raise(SIGHUP); }, SIGHUP},
+          Case{"a bad address", [] { crash(SIGSEGV); }, SIGSEGV}, Case{"a bus error", [] { crash(SIGBUS); }, SIGBUS},
+          Case{"an arithmetic fault", [] { crash(SIGFPE); }, SIGFPE},
+          Case{"an illegal instruction", [] { crash(SIGILL); }, SIGILL}}) {
         std::array<int, 2> ends{};
         ASSERT_EQ(pipe(ends.data()), 0);
         const pid_t program = fork();
@@ -99,7 +120,7 @@ TEST(ChildProgram, EndsWithTheProgramHoweverItEnds)
         waitpid(program, &status, 0);
         ASSERT_GT(length, 0) << c.ending;
         const pid_t started = std::stoi(line.data());
-        EXPECT_EQ(status, c.status) << c.ending;
+        EXPECT_EQ(status & ~WCOREFLAG, c.status) << c.ending;
         EXPECT_TRUE(ends_soon(started)) << c.ending;
         if (running(started))
             kill(started, SIGKILL);

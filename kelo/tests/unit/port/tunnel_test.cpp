@@ -2,6 +2,7 @@
 #include "port/drivers/tunnel_peer.h"
 #include "runtime/fcs.h"
 #include "tests/support/files.h"
+#include "tests/support/socket_port.h"
 #include "tests/unit/port/port_fixture.h"
 
 #include <netinet/in.h>
@@ -17,15 +18,6 @@ constexpr int patience_ms = 30'000;
 const Bytes checked_sabm = join({sabm, hex("8B 01")});
 
 using Datagrams = std::vector<Bytes>;
-
-// The port that a socket is bound to.
-std::uint16_t bound_port(const Descriptor& socket)
-{
-    sockaddr_in address{};
-    socklen_t size = sizeof address;
-    getsockname(socket.fd(), reinterpret_cast<sockaddr*>(&address), &size);
-    return ntohs(address.sin_port);
-}
 
 // A UDP socket on a port of the system's choice.
 struct Remote {

@@ -130,7 +130,7 @@ TEST_F(Ax25Endpoint, TakesOneFrameMoreThanTheWindowAndStartsAfreshOnReset)
 
     const l7_stat status = l7_status(handle);
     EXPECT_EQ(std::tuple(status.queued, status.unacked, status.rxwaiting, status.state), std::tuple(1U, 7U, 1U, 4U));
-    l7_reset(handle);
+    l7_reset_connection(handle);
     EXPECT_EQ(answers(), "0 N0NODE>X SABM;");
     EXPECT_TRUE(l7_cansend(handle));
 }

@@ -105,7 +105,7 @@ protected:
         port_init();
         l2_portinit();
         l2_init(10, 10);
-        l7_reset(10);
+        l7_pool_reset(10);
         l7_start();
         greeting = line.start();
     }
