@@ -425,22 +425,31 @@ TEST_F(Tcp, OurResetCarriesTheNumberBehindAllThatWasSent)
     EXPECT_EQ(peer.hear(), "R 11 0;");
 }
 
-TEST_F(Tcp, ChallengeAcknowledgementsAreFewEvenForManyConnections)
+TEST_F(Tcp, WhatAStrangerDrawsOnHisOwnConnectionsTellsNothingOfAnothers)
 {
+    // He forges a reset into someone else's connection and then counts the challenges that his own connections draw;
+    // a limit that they shared with it would give him one fewer whenever his guess hit its window.
     ip_command("iproute add 44.1.0.0/16 slip 44.0.0.1");
-    std::vector<TcpSocket> sockets;
-    for (uint16_t port = 1; port <= 20; ++port) {
+    const TcpSocket victim = peer.connect(listener);
+    constexpr uint16_t own = 12;
+    for (uint16_t port = 1; port <= own; ++port) {
         move_peer(port);
-        sockets.push_back(peer.connect(listener));
+        peer.connect(listener);
     }
-    size_t challenges = 0;
-    for (uint16_t port = 1; port <= 20; ++port) {
-        move_peer(port);
-        for (int guess = 0; guess < 5; ++guess)
-            challenges += !peer.send(guess % 2 ? "R" : "S", 100, 0).empty();
+    for (const uint32_t guess : {100U, 100'000U}) {
+        pass_seconds(1);
+        peer.address = host_ip;
+        peer.port = 1000;
+        peer.send("R", guess, 0);
+        size_t drawn = 0;
+        for (uint16_t port = 1; port <= own; ++port) {
+            move_peer(port);
+            drawn += !peer.send("R", 100, 0).empty();
+        }
+        EXPECT_EQ(drawn, own) << "after a guess at " << guess;
     }
-    EXPECT_EQ(challenges, 10U);
-    EXPECT_EQ(records(TcpState::established), 20U);
+    EXPECT_EQ(victim->state, TcpState::established);
+    EXPECT_EQ(records(TcpState::established), own + 1U);
 }
 
 TEST_F(Tcp, SynsOutsideTheWindowDrawAsFewAcknowledgementsAndDataStillGetsOne)
