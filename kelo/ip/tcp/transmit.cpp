@@ -229,6 +229,7 @@ void tcp_update_window(tcb& connection, const Segment& segment)
         connection.timing.retries = 0;
     const uint32_t before = snd.window_from(snd.una);
     snd.wnd = segment.window;
+    snd.max_wnd = std::max(snd.max_wnd, snd.wnd);
     snd.wl1 = segment.seq;
     snd.wl2 = segment.ack;
     if (snd.wnd <= before || snd.ring.empty())

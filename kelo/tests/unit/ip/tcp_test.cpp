@@ -452,6 +452,25 @@ TEST_F(Tcp, WhatAStrangerDrawsOnHisOwnConnectionsTellsNothingOfAnothers)
     EXPECT_EQ(records(TcpState::established), own + 1U);
 }
 
+TEST_F(Tcp, DataIsTakenOnlyWithAnAcknowledgementThatThePeerMayHaveSent)
+{
+    // Acknowledgements from below what the node has had acknowledged by more than the largest window that the peer
+    // has ever offered (4000, though it offers 100 now), or beyond what it has sent, are a stranger's guesses.
+    const TcpSocket socket = peer.connect(listener);
+    peer.window = 100;
+    EXPECT_EQ(peer.send("A", 1, 1), "");
+    const std::pair<uint32_t, bool> cases[] = {
+        {1U - 4000, true}, {1U - 4001, false}, {1U + 0x8000'0000, false}, {2, false}, {1, true},
+    };
+    uint32_t seq = 1;
+    for (const auto& [ack, taken] : cases) {
+        pass_seconds(1);
+        EXPECT_EQ(peer.send("PA", seq, ack, "x"), formatted("A 1 %u;", seq + taken)) << "acknowledging " << ack;
+        seq += taken;
+    }
+    EXPECT_EQ(read(socket), "xx");
+}
+
 TEST_F(Tcp, SynsOutsideTheWindowDrawAsFewAcknowledgementsAndDataStillGetsOne)
 {
     const TcpSocket socket = peer.connect(listener);
