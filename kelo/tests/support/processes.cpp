@@ -1,11 +1,15 @@
 #include "tests/support/processes.h"
 
+#include "ip/tcp/tcb.h"
 #include "main/startup.h"
 #include "runtime/descriptor_io.h"
 #include "runtime/timer.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace kelo::test {
 namespace {
@@ -16,16 +20,68 @@ constexpr int rounds_per_ms = 4;
 
 pcb* test_body = nullptr;
 
+void (*wait_reporter)(const pcb& body) = nullptr;
+
+// Every TCP call on which the body may wait returns: a connection fails as one that timed out, and a listener hands
+// out such a connection, on which every call fails, rather than a null one that the test would crash on.
+void fail_tcp_waits()
+{
+    const std::vector<TcpSocket> records(tcb_table().begin(), tcb_table().end());
+    for (const TcpSocket& it : records) {
+        if (!it || it->aborted)
+            continue;
+        if (it->state != TcpState::listen) {
+            tcp_abort(*it, tcp_timed_out);
+            continue;
+        }
+        const TcpSocket failed = std::make_shared<tcb>();
+        failed->aborted = true;
+        failed->error = tcp_timed_out;
+        it->accepted.push_back(failed);
+        tcp_wakeup(*it);
+    }
+}
+
+// Each wait notes its place in the waiting process's block. The keeper leaves this mark there instead, so that a new
+// wait shows, however soon the body was woken and waited again.
+constexpr char not_waited_since = 0;
+const void* body_waits_at = nullptr;
+
+bool body_waited_anew()
+{
+    if (test_body->waits_at == &not_waited_since)
+        return false;
+    body_waits_at = std::exchange(test_body->waits_at, &not_waited_since);
+    return true;
+}
+
+void give_up_waiting(std::uint32_t waited_ms)
+{
+    if (!wait_reporter || waited_ms > longest_wait_ms) {
+        std::fprintf(stderr, "the test waited %u s of node time in vain, and nothing ended its wait\n",
+                     waited_ms / ms_per_second);
+        std::abort();
+    }
+    test_body->waits_at = body_waits_at;
+    wait_reporter(*test_body);
+    fail_tcp_waits();
+}
+
 void keep_time()
 {
+    std::uint32_t waited_ms = 0;
     for (int round = 0; !proc_ending(); ++round) {
         timer_run();
         os_poll();
+        if (body_waited_anew())
+            waited_ms = 0;
         if (test_body->triggers != 0) {
             round = 0;
         } else if (!proc_others_ready() || round >= rounds_per_ms) {
             advance_clock(1);
             round = 0;
+            if (++waited_ms % longest_wait_ms == 0)
+                give_up_waiting(waited_ms);
         }
     }
 }
@@ -37,6 +93,11 @@ void run_body(void* argument)
 }
 
 } // namespace
+
+void on_wait_in_vain(void (*report)(const pcb& body))
+{
+    wait_reporter = report;
+}
 
 void start_processes(std::size_t stacks)
 {

@@ -11,6 +11,14 @@
 
 namespace kelo::test {
 
+// How long the test body may wait without being woken: longer than any wait that a test means. A body that has waited
+// so long for something that does not come is reported, and its TCP calls are made to fail, so that the test goes on
+// to fail its checks; one that still waits after as long again ends the program.
+constexpr std::uint32_t longest_wait_ms = 3'600'000;
+
+// Takes the report of a body that waits in vain. Without one, the program ends with a message.
+void on_wait_in_vain(void (*report)(const pcb& body));
+
 // Builds the stack pool and starts the Ghostbuster and the timekeeper, which leaves `stacks` free. The functions below
 // call it themselves; only the first call after a reset of the processes counts.
 void start_processes(std::size_t stacks = 32);

@@ -5,6 +5,8 @@
 #include "tests/support/tcp_peer.h"
 #include "tests/unit/ip/ip_fixture.h"
 
+#include <gtest/gtest-spi.h>
+
 namespace kelo::test {
 namespace {
 
@@ -557,6 +559,20 @@ TEST_F(Tcp, AHandshakeBegunBeforeAResetIsNotFinishedAfterIt)
     EXPECT_EQ(after(3), "");
     EXPECT_EQ(peer.send("A", 1, 1), "R 1 0;");
     EXPECT_EQ(records(), 1U);
+}
+
+// A regression that leaves a test waiting fails it, and the test goes on, where it would hang until the test runner
+// gave up.
+TEST_F(Tcp, AWaitForWhatNeverComesFailsTheTest)
+{
+    TcpSocket accepted;
+    EXPECT_NONFATAL_FAILURE(accepted = tcp_accept(listener), "s of node time for what did not come");
+    EXPECT_EQ(read(accepted), "<-1>");
+
+    const TcpSocket connected = peer.connect(listener);
+    std::string got;
+    EXPECT_NONFATAL_FAILURE(got = read(connected), "s of node time for what did not come");
+    EXPECT_EQ(got, "<-4>");
 }
 
 } // namespace
