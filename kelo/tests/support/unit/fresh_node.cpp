@@ -75,10 +75,9 @@ std::string wait_of(const pcb& body)
     return text;
 }
 
-void report_wait_in_vain(const pcb& body)
+void report_wait_in_vain(const pcb& body, const std::string& how_long)
 {
-    ADD_FAILURE() << "the test waited " << longest_wait_ms / ms_per_second << " s of node time for what did not come, "
-                  << wait_of(body);
+    ADD_FAILURE() << "the test " << how_long << " for what did not come, " << wait_of(body);
 }
 
 std::string describe(const DroppedProcess& process)

@@ -573,6 +573,14 @@ TEST_F(Tcp, AWaitForWhatNeverComesFailsTheTest)
     std::string got;
     EXPECT_NONFATAL_FAILURE(got = read(connected), "s of node time for what did not come");
     EXPECT_EQ(got, "<-4>");
+
+    // A second reader of a connection yields until the first one is done, where the first one sleeps.
+    ++peer.port;
+    const TcpSocket shared = peer.connect(listener);
+    spawn("READER", [shared] { read(shared); });
+    settle();
+    EXPECT_NONFATAL_FAILURE(got = read(shared), "times in one place for what did not come");
+    EXPECT_EQ(got, "<-4>");
 }
 
 } // namespace
