@@ -23,7 +23,7 @@ constexpr std::uint32_t most_yields_in_one_place = 10'000'000;
 
 pcb* test_body = nullptr;
 
-void (*wait_reporter)(const pcb& body, const std::string& how_long) = nullptr;
+void (*wait_reporter)(const pcb& process, const std::string& what) = nullptr;
 
 // Every TCP call on which the body may wait returns: a connection fails as one that timed out, and a listener that is
 // waited on hands out such a connection, on which every call fails, rather than a null one that the test would crash
@@ -65,11 +65,10 @@ bool body_waited_anew()
 void give_up_waiting(const std::string& how_long, bool again)
 {
     test_body->waits_at = body_waits_at;
-    if (!wait_reporter || again) {
+    if (again || !report_wait_in_vain(*test_body, "the test " + how_long + " for what did not come")) {
         std::fprintf(stderr, "the test %s in vain, and nothing ended its wait\n", how_long.c_str());
         std::abort();
     }
-    wait_reporter(*test_body, how_long);
     fail_tcp_waits();
 }
 
@@ -126,9 +125,16 @@ void run_body(void* argument)
 
 } // namespace
 
-void on_wait_in_vain(void (*report)(const pcb& body, const std::string& how_long))
+void on_wait_in_vain(void (*report)(const pcb& process, const std::string& what))
 {
     wait_reporter = report;
+}
+
+bool report_wait_in_vain(const pcb& process, const std::string& what)
+{
+    if (wait_reporter)
+        wait_reporter(process, what);
+    return wait_reporter != nullptr;
 }
 
 void start_processes(std::size_t stacks)

@@ -18,8 +18,12 @@ namespace kelo::test {
 // waits after as long again ends the program.
 constexpr std::uint32_t longest_wait_ms = 3'600'000;
 
-// Takes the report of a body that waits in vain, with how long it has. Without one, the program ends with a message.
-void on_wait_in_vain(void (*report)(const pcb& body, const std::string& how_long));
+// Takes the reports of processes that wait in vain, with what they waited for. Without a taker, the program ends with a
+// message instead.
+void on_wait_in_vain(void (*report)(const pcb& process, const std::string& what));
+
+// Reports a process that waits in vain, and where. False when nobody takes the report.
+bool report_wait_in_vain(const pcb& process, const std::string& what);
 
 // Builds the stack pool and starts the Ghostbuster and the timekeeper, which leaves `stacks` free. The functions below
 // call it themselves; only the first call after a reset of the processes counts.

@@ -59,7 +59,8 @@ std::string place(const void* code)
     return calls;
 }
 
-// From the code that waits out to the line of the test's body, as far as the calls can be read.
+// From the code that waits out to the line of the test's body, or to the entry of a process of the test's, as far as
+// the calls can be read.
 std::string wait_of(const pcb& body)
 {
     const std::vector<const void*> calls = calls_of(body);
@@ -69,15 +70,15 @@ std::string wait_of(const pcb& body)
     std::string text = place(*call);
     for (std::string caller; text.find("TestBody") == std::string::npos && ++call != calls.end(); text += caller) {
         caller = ", called " + place(*call);
-        if (caller.find("testing::") != std::string::npos)
+        if (caller.find("testing::") != std::string::npos || caller.find("run_body") != std::string::npos)
             break;
     }
     return text;
 }
 
-void report_wait_in_vain(const pcb& body, const std::string& how_long)
+void fail_for_wait(const pcb& process, const std::string& what)
 {
-    ADD_FAILURE() << "the test " << how_long << " for what did not come, " << wait_of(body);
+    ADD_FAILURE() << what << ", " << wait_of(process);
 }
 
 std::string describe(const DroppedProcess& process)
@@ -92,7 +93,7 @@ class FreshNode : public testing::EmptyTestEventListener {
     {
         proc_init_main("TEST");
         reset_clock();
-        on_wait_in_vain(report_wait_in_vain);
+        on_wait_in_vain(fail_for_wait);
     }
 
     void OnTestEnd(const testing::TestInfo&) override
