@@ -138,7 +138,8 @@ struct l2link {
     uint8_t port = 1;
     uint8_t default_port = 1; // of the unproto link: where a connect goes that names no port
     uint8_t dama = dama_none;
-    uint8_t disconnect_pending = 0; // counts the owner's requests
+    uint8_t disconnect_pending = 0;   // counts the owner's requests
+    uint32_t disconnect_asked_at = 0; // when the first of them came
 
     SendRing send_ring;
     bufqueue rx_queue; // information frames and indications for the owner

@@ -4,6 +4,7 @@
 #include "ax25/hdlc.h"
 #include "ax25/heard_list.h"
 #include "ax25/link_table.h"
+#include "os/clock.h"
 #include "port/port.h"
 #include "runtime/chain.h"
 #include "runtime/log.h"
@@ -165,6 +166,8 @@ int l2_disconnect(l2link& link)
         return 1;
     if (link.disconnect_pending != 0 || link.send_ring.empty())
         l2_event(link, LinkEvent::disconnect);
+    if (link.disconnect_pending == 0)
+        link.disconnect_asked_at = msclock();
     if (link.disconnect_pending < UINT8_MAX)
         ++link.disconnect_pending;
     return link.disconnect_pending;

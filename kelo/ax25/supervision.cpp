@@ -4,6 +4,8 @@
 #include "ax25/link_table.h"
 #include "ax25/timing.h"
 #include "ax25/transmit.h"
+#include "command/node_config.h"
+#include "os/clock.h"
 #include "runtime/log.h"
 #include "runtime/process.h"
 
@@ -11,6 +13,9 @@ namespace kelo {
 namespace {
 
 using Recovery = Conditions::Recovery;
+
+// A remote station still busy so many busy delays after the owner asked to disconnect is not waited for any longer.
+constexpr uint32_t busy_delays_allowed = 3;
 
 constexpr uint8_t reason_undefined_control = 0x01;
 constexpr uint8_t reason_invalid_nr = 0x08;
@@ -164,6 +169,13 @@ void l2_dodisc(l2link& link)
     }
     if (!awaits_answer)
         l2_down(link, Indication::disconnected);
+}
+
+void l2_remote_busy_noted(l2link& link)
+{
+    const uint32_t patience = busy_delays_allowed * node_config.transport.bsydelay;
+    if (link.disconnect_pending != 0 && clock_reached(msclock(), link.disconnect_asked_at + patience))
+        l2_dodisc(link);
 }
 
 void l2_giveup(l2link& link)

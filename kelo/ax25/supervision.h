@@ -24,6 +24,11 @@ void l2_poll(l2link& link, PollWith frame);
 // Sends DISC. A link that is still being set up or is already disconnecting goes down at once.
 void l2_dodisc(l2link& link);
 
+// The remote station has said that it is busy. One that still says so three busy delays after the owner asked to
+// disconnect is taken to stay busy for ever, however many frames it took meanwhile: nobody waits for the rest, so the
+// link is disconnected without them.
+void l2_remote_busy_noted(l2link& link);
+
 // The retries are used up.
 void l2_giveup(l2link& link);
 

@@ -319,6 +319,7 @@ void l2_rx_supervisory(l2link& link, const buffer& frame)
         link.send_ring.rewind();
     if (type == FrameType::rnr) {
         note_remote_busy(link, poll, final);
+        l2_remote_busy_noted(link);
     } else if (poll) {
         answer_ready_poll(link);
     } else {

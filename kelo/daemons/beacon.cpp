@@ -151,7 +151,7 @@ int32_t xcmd_beacond(Arguments)
         return 0;
 
     netlog("started");
-    while (!self.stop) {
+    while (!self.stop && !proc_ending()) {
         proc_wait_ms(round_ms);
         send_due_beacons();
     }

@@ -93,7 +93,7 @@ int32_t xcmd_callchkd(Arguments argv)
     if (!module)
         return 0;
 
-    while (!self.stop)
+    while (!self.stop && !proc_ending())
         proc_await();
     netlog("callcheck stopped");
     return 0;

@@ -55,7 +55,7 @@ void run_terminal(const dev_entry& line)
 {
     bool& stop = proc_current()->stop;
     stop = false;
-    while (!stop && pass_typed_input(line)) {
+    while (!stop && !proc_ending() && pass_typed_input(line)) {
         if (show_line_input(line) || stop)
             continue;
         if (takes_more(line))

@@ -248,7 +248,7 @@ int32_t xcmd_trelvo(Arguments argv)
     }
     wake_channels();
 
-    while (!gateway.quit && !self.stop)
+    while (!gateway.quit && !self.stop && !proc_ending())
         proc_await();
     gateway.quit = true;
     wake_channels();

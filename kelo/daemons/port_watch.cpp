@@ -162,7 +162,7 @@ int32_t xcmd_statd(Arguments argv)
     Period period{argv.size() > 1 ? leading_number(argv[1]) : default_interval};
     StatisticsFile file(argv.size() == 3 ? argv[2].substr(0, max_file_name_length) : "port.sta");
     netlog("KELO statd started, interval %lu s", period.interval);
-    while (!self.stop) {
+    while (!self.stop && !proc_ending()) {
         const UnixTime now = os_time();
         if (period.elapsed(now) >= period.interval && file.append_round(now))
             period.advance(now);
@@ -183,7 +183,7 @@ int32_t xcmd_postatd(Arguments)
     netlog("KELO postatd started");
     history = {};
     TrafficMeter meter;
-    while (!self.stop) {
+    while (!self.stop && !proc_ending()) {
         proc_wait_ms(slot_seconds * ms_per_second);
         for (int port = 0; port < port_count; ++port) {
             std::shift_right(history[port].begin(), history[port].end(), 1);
@@ -202,7 +202,7 @@ int32_t xcmd_ledd(Arguments)
     pcb& self = *proc_current();
     self.stop = false;
     TrafficMeter meter;
-    while (!self.stop) {
+    while (!self.stop && !proc_ending()) {
         proc_wait_ms(steady_ms);
         std::array<Traffic, ports_with_leds> traffic;
         for (int port = 0; port < ports_with_leds; ++port) {

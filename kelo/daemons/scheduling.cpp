@@ -72,7 +72,7 @@ int32_t xcmd_crond(Arguments)
     pcb& self = *proc_current();
     self.stop = false;
     UnixTime last_minute = 0;
-    for (proc_sleep(check_ms); !self.stop; proc_sleep(check_ms)) {
+    for (proc_sleep(check_ms); !self.stop && !proc_ending(); proc_sleep(check_ms)) {
         const UnixTime minute = os_time() / 60 * 60;
         if (minute != last_minute)
             run_crontab(local_tm(minute));
@@ -93,7 +93,7 @@ int32_t xcmd_repeat(Arguments argv)
     }
     pcb& self = *proc_current();
     self.stop = false;
-    for (proc_sleep(pause_ms); !self.stop; proc_sleep(pause_ms))
+    for (proc_sleep(pause_ms); !self.stop && !proc_ending(); proc_sleep(pause_ms))
         cmd_exec(argv[1], *arguments);
     return 0;
 }

@@ -208,6 +208,7 @@ void fl_stateinit(fl_link& entry)
     state.init_sent = state.init_received = false;
     state.partner_limit = state.limit_sent = flexnet_unreachable;
     state.own_rtt_ms = state.partner_rtt_ms = unmeasured_rtt_ms;
+    state.probe_outstanding = false;
 }
 
 bool fl_maintenance_due(const fl_link& entry)

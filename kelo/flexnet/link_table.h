@@ -38,6 +38,7 @@ struct fl_linkstate {
     std::uint32_t partner_rtt_ms = unmeasured_rtt_ms;
     std::uint32_t last_rtt_ms = 0;
     std::uint32_t probe_time = 0;
+    bool probe_outstanding = false; // the probe last sent has had no answer yet
     std::uint32_t maintenance_time = 0;
 
     bool handshake_done() const { return init_sent && init_received; }

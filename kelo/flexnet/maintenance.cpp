@@ -71,17 +71,25 @@ bool ensure_connection(fl_link& partner)
     return partner.connection != nullptr;
 }
 
+// A probe sent earlier and still unanswered is forgotten: the next answer is this one's.
+void send_probe(fl_link& partner)
+{
+    partner.state.probe_time = msclock();
+    partner.state.probe_outstanding = true;
+    fl_sendtext(partner.connection, formatted("2%240s", ""));
+}
+
 void maintain_partner(fl_link& partner)
 {
     announce_limit(partner);
     if (!fl_maintenance_due(partner) || !ensure_connection(partner) ||
         partner.connection->send_ring.count() > max_frames_before_probe)
         return;
-    partner.state.probe_time = partner.state.maintenance_time = msclock();
+    partner.state.maintenance_time = msclock();
     if (!partner.connection->transferring())
         return; // a link just opened is greeted by `fl_linkup` once it is connected
     if (partner.state.handshake_done())
-        fl_sendtext(partner.connection, formatted("2%240s", ""));
+        send_probe(partner);
     else
         fl_restart(partner);
 }

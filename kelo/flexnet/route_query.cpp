@@ -41,14 +41,23 @@ std::optional<Trace> parse(std::string_view text)
                  std::string(trim(text.substr(header_size)))};
 }
 
-// The entry that leads towards the first of the calls that is a known destination; without one, the link to the
-// asking node itself, which may not have been measured yet when it asks at link-up.
-const fl_link* way_back(const Trace& trace)
+// Null when none of the calls is a known destination.
+const fl_dest* first_known(const Trace& trace)
 {
     for (const std::string_view word : trace.words())
         if (const fl_dest* destination = fdest_lookup(ax25_aton(word)))
-            return fdest_best(*destination).entry;
-    return fl_find(ax25_aton(trace.calls));
+            return destination;
+    return nullptr;
+}
+
+// The entry that leads towards the first of the calls that is a known destination. The calls after it are nearer the
+// target, and would send the answer back the way it came. Without a route there, the link to the asking node itself,
+// which at link-up is not measured yet, or is still listed as lost from its last link.
+const fl_link* way_back(const Trace& trace)
+{
+    const fl_dest* destination = first_known(trace);
+    const fl_link* entry = destination ? fdest_best(*destination).entry : nullptr;
+    return entry && entry->connection ? entry : fl_find(ax25_aton(trace.calls));
 }
 
 void answer(const Trace& trace)

@@ -11,6 +11,8 @@
 #include "runtime/log.h"
 #include "runtime/text.h"
 
+#include <utility>
+
 namespace kelo {
 namespace {
 
@@ -33,15 +35,20 @@ void take_init(fl_link& partner, std::string_view body)
     fl_senddests(partner);
 }
 
+// Only the first answer to the probe last sent measures the link: the partner's answers to nothing and its repeats
+// would set any time. A late one is still its answer: it is logged and shown as the last round trip, and leaves the
+// link time as it was.
 void take_probe_answer(fl_link& partner, std::string_view body)
 {
     fl_linkstate& state = partner.state;
+    if (!std::exchange(state.probe_outstanding, false))
+        return;
     state.last_rtt_ms = msclock() - state.probe_time;
-    state.partner_rtt_ms = std::clamp(leading_number(body), 0, 2 * flexnet_unknown) * 100;
     if (state.last_rtt_ms >= unmeasured_rtt_ms) {
         netlog("Link time > %ld ms", unmeasured_rtt_ms);
         return;
     }
+    state.partner_rtt_ms = std::clamp(leading_number(body), 0, 2 * flexnet_unknown) * 100;
     const bool is_first = state.own_rtt_ms == unmeasured_rtt_ms;
     state.own_rtt_ms = is_first ? state.last_rtt_ms : (15 * state.own_rtt_ms + state.last_rtt_ms + 8) / 16;
 

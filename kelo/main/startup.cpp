@@ -29,7 +29,7 @@
 #include "ip/routes.h"
 #include "ip/settings.h"
 #include "ip/tcp/events.h"
-#include "ip/tcp/states.h"
+#include "ip/tcp/syn_answers.h"
 #include "ip/tcp/syn_cookie.h"
 #include "ip/tcp/tcb.h"
 #include "ip/tcp/tcpd.h"

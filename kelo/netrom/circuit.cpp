@@ -6,6 +6,7 @@
 #include "netrom/circuit_transfer.h"
 #include "netrom/network.h"
 #include "netrom/node_table.h"
+#include "os/clock.h"
 #include "runtime/process.h"
 
 #include <utility>
@@ -214,6 +215,8 @@ void l4_disc(l4_circuit& circuit)
     case CircuitState::disconnecting:
         return l4_end(circuit, Indication::disconnected);
     case CircuitState::connected:
+        if (!circuit.closing)
+            circuit.closing_since = msclock();
         if (!std::exchange(circuit.closing, true) && circuit.send_queue.count != 0)
             return;
         [[fallthrough]];

@@ -22,6 +22,9 @@ constexpr unsigned receive_reserve = 65;
 // So many packets that the owner has read are acknowledged without delay.
 constexpr unsigned prompt_ack_threshold = 5;
 
+// A peer still busy so many busy delays after the owner asked to disconnect is not waited for any longer.
+constexpr uint32_t busy_delays_allowed = 3;
+
 const TransportParameters& settings = node_config.transport;
 
 enum class Burst { window, single };
@@ -120,6 +123,13 @@ void process_acknowledgement(l4_circuit& circuit, const nr_header& header)
     timer_stop(circuit.tb);
     if (circuit.closing)
         l4_disc(circuit);
+}
+
+bool stays_busy_while_closing(const l4_circuit& circuit, const nr_header& header)
+{
+    const uint32_t patience = busy_delays_allowed * settings.bsydelay;
+    return circuit.state == CircuitState::connected && circuit.closing && header.has(flag_choke) &&
+           clock_reached(msclock(), circuit.closing_since + patience);
 }
 
 void note_choke(l4_circuit& circuit, const nr_header& header)
@@ -268,6 +278,8 @@ void l4_transmit(l4_circuit& circuit)
 
 void l4_take_information(l4_circuit& circuit, OwnedBuffer packet)
 {
+    if (stays_busy_while_closing(circuit, read_header(*packet)))
+        return l4_disc(circuit);
     note_choke(circuit, read_header(*packet));
     receive(circuit, std::move(packet));
     retry_early_packets(circuit);
@@ -276,6 +288,8 @@ void l4_take_information(l4_circuit& circuit, OwnedBuffer packet)
 
 void l4_take_acknowledgement(l4_circuit& circuit, const nr_header& header)
 {
+    if (stays_busy_while_closing(circuit, header))
+        return l4_disc(circuit);
     note_choke(circuit, header);
     process_acknowledgement(circuit, header);
     retry_early_packets(circuit);

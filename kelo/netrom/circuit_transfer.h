@@ -15,7 +15,9 @@ buffer* l4_recv(l4_circuit& circuit);
 // Sends as much of the queue as the window and the peer allow.
 void l4_transmit(l4_circuit& circuit);
 
-// Take an I or IACK packet of a connected circuit.
+// Take an I or IACK packet of a connected circuit. A peer that still chokes the circuit three busy delays after its
+// owner asked to disconnect is taken to stay busy for ever, however many packets it took meanwhile: nobody waits for
+// the rest, so the circuit is disconnected without it, and the packet is dropped.
 void l4_take_information(l4_circuit& circuit, OwnedBuffer packet);
 void l4_take_acknowledgement(l4_circuit& circuit, const nr_header& header);
 

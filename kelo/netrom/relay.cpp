@@ -21,11 +21,13 @@ constexpr uint32_t connect_message_wait_ms = 500;
 // Tells the user's side what the target has indicated. After an end, the target's handle is no longer ours.
 using TargetNews = void (*)(user_session& session, const IndicationRecord& news);
 
-// Moves information for as long as `to` takes it. Returns the indication that stopped it, or information that came
-// while `to` was not connected.
-OwnedBuffer relay_pass(l7_handle& from, l7_handle& to)
+enum class Pass { while_taken, all_left };
+
+// Moves information for as long as `to` takes it, or all that has come. Returns the indication that stopped it, or
+// information that came while `to` was not connected.
+OwnedBuffer relay_pass(l7_handle& from, l7_handle& to, Pass amount = Pass::while_taken)
 {
-    while (l7_cansend(to)) {
+    while (amount == Pass::all_left || l7_cansend(to)) {
         OwnedBuffer entry(l7_recv(from));
         if (!entry || entry->is_indication() || l7_status(to).state < l7_state_connected)
             return entry;
@@ -48,11 +50,18 @@ bool user_gives_up(const buffer& entry)
     return !entry.is_indication() || l7_is_end(entry);
 }
 
+// Once the user's connection has ended, nobody waits for the target any more, and its layer is to learn so at once,
+// not only after a slow or busy peer has made room for the rest of what the user sent, frame by frame.
+Pass what_the_user_left(l7_handle& user)
+{
+    return l7_status(user).state < l7_state_connected ? Pass::all_left : Pass::while_taken;
+}
+
 void relay(user_session& session, l7_handle& target, TargetNews tell_user)
 {
     user_sendbuf(session);
     while (session.connected()) {
-        const OwnedBuffer from_user = relay_pass(*session.handle, target);
+        const OwnedBuffer from_user = relay_pass(*session.handle, target, what_the_user_left(*session.handle));
         if (from_user && user_gives_up(*from_user))
             break;
         const OwnedBuffer from_target = relay_pass(target, *session.handle);

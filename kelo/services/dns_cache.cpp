@@ -18,6 +18,7 @@ constexpr uint16_t pointer_to_question = 0xC000 | dns_header_size;
 constexpr uint32_t nominal_table_size = 4096;
 constexpr uint32_t nominal_entry_size = 12;
 
+constexpr uint16_t type_zone_authority = 6;
 constexpr uint16_t type_mailbox_information = 14;
 constexpr uint16_t type_ipv6_address = 28;
 constexpr uint16_t type_options = 41; // no real record: its time to live holds flags
@@ -31,9 +32,10 @@ bool dns_cache_cmp(ByteView a, ByteView b)
     return a.size() != b.size() ? a.size() < b.size() : std::ranges::lexicographical_compare(a, b);
 }
 
-auto place_for(ByteView question)
+// One for each way in which the question was asked, or the sysop's alone.
+auto entries_for(ByteView question)
 {
-    return std::ranges::lower_bound(cache, question, dns_cache_cmp, &dns_cache_entry::question);
+    return std::ranges::equal_range(cache, question, dns_cache_cmp, &dns_cache_entry::question);
 }
 
 std::optional<uint32_t> smallest_ttl(const std::vector<dns_rr>& records)
@@ -45,18 +47,28 @@ std::optional<uint32_t> smallest_ttl(const std::vector<dns_rr>& records)
     return smallest;
 }
 
-// An entry without a lifetime takes the place of one with.
-void insert(ByteView message, const DnsHead& head, std::optional<uint32_t> lifetime_ms)
+// No answer, and no word that the name has no such record (RFC 2308): only where to ask next.
+bool is_referral(const DnsHead& head, std::span<const dns_rr> records)
 {
-    if (const dns_cache_entry* known = dns_cache_find(head)) {
-        if (lifetime_ms || !known->lifetime_ms)
-            return;
-        cache.erase(place_for(head.questions));
-    }
+    const auto authority = records.subspan(head.answer_count, head.authority_count);
+    return head.answer_count == 0 &&
+           std::ranges::none_of(authority, [](const dns_rr& record) { return record.type == type_zone_authority; });
+}
+
+// An entry without a lifetime takes the place of those with, and none is learned beside it.
+void insert(ByteView message, const DnsHead& head, uint16_t asked, std::optional<uint32_t> lifetime_ms)
+{
+    dns_cache_expire();
+    const auto known = entries_for(head.questions);
+    const bool answered = std::ranges::any_of(known, [&](const dns_cache_entry& entry) {
+        return !entry.lifetime_ms || (lifetime_ms && entry.asked == asked);
+    });
+    if (answered)
+        return;
+    const auto place = lifetime_ms ? known.begin() : cache.erase(known.begin(), known.end());
     if (cache.size() == max_entries)
         return;
-    cache.insert(place_for(head.questions),
-                 {{message.begin(), message.end()}, head.questions.size(), msclock(), lifetime_ms});
+    cache.insert(place, {{message.begin(), message.end()}, head.questions.size(), msclock(), lifetime_ms, asked});
     netlog("Add Cache %d %d Byte", cache.size(), message.size());
 }
 
@@ -82,7 +94,7 @@ void dnscmd_add(std::string_view arguments)
     message.u32_be(fixed_entry_ttl);
     message.u16_be(address->bytes.size());
     message.bytes(address->bytes);
-    insert(message.written(), *dns_parse_head(message.written()), std::nullopt);
+    insert(message.written(), *dns_parse_head(message.written()), dns_recursion_desired, std::nullopt);
 }
 
 std::string name_at(ByteView message, size_t offset)
@@ -148,7 +160,7 @@ constexpr auto sysop_subcommands = std::to_array<subcmd_row>({{"add", dnscmd_add
 
 } // namespace
 
-void dns_cache_add(ByteView response)
+void dns_cache_add(ByteView response, uint16_t asked)
 {
     const auto head = dns_parse_head(response);
     if (!head)
@@ -156,8 +168,8 @@ void dns_cache_add(ByteView response)
     const auto records = dns_parse_records(response, *head);
     const auto ttl = records ? smallest_ttl(*records) : std::nullopt;
     const uint16_t outcome = head->flags & (dns_response | dns_opcode | dns_truncated | dns_response_code);
-    if (head->question_count == 1 && outcome == dns_response && ttl)
-        insert(response, *head, *ttl * ms_per_second);
+    if (head->question_count == 1 && outcome == dns_response && ttl && !is_referral(*head, *records))
+        insert(response, *head, asked & dns_asking_flags, *ttl * ms_per_second);
     else
         netlog("#%d Flags %x", head->question_count, head->flags);
 }
@@ -165,9 +177,13 @@ void dns_cache_add(ByteView response)
 dns_cache_entry* dns_cache_find(const DnsHead& query)
 {
     dns_cache_expire();
-    const auto entry = place_for(query.questions);
-    const bool found = entry != cache.end() && std::ranges::equal(entry->question(), query.questions);
-    return found && (query.flags & dns_opcode) == 0 ? &*entry : nullptr;
+    if ((query.flags & dns_opcode) != dns_opcode_query)
+        return nullptr;
+    const auto known = entries_for(query.questions);
+    const auto entry = std::ranges::find_if(known, [asked = query.flags & dns_asking_flags](const dns_cache_entry& it) {
+        return !it.lifetime_ms || it.asked == asked;
+    });
+    return entry == known.end() ? nullptr : &*entry;
 }
 
 void dns_cache_expire()

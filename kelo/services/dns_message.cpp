@@ -156,8 +156,8 @@ std::optional<std::vector<dns_rr>> dns_parse_records(ByteView message, const Dns
 std::optional<DnsHead> dns_response_to(const DnsHead& query, ByteView message)
 {
     const auto head = dns_parse_head(message);
-    const bool matches = head && (head->flags & dns_response) && head->identifier == query.identifier &&
-                         std::ranges::equal(head->questions, query.questions);
+    const bool matches = head && (head->flags & dns_response) && (head->flags & dns_opcode) == dns_opcode_query &&
+                         head->identifier == query.identifier && std::ranges::equal(head->questions, query.questions);
     return matches ? head : std::nullopt;
 }
 

@@ -20,7 +20,14 @@ constexpr uint16_t dns_opcode = 0x7800;
 constexpr uint16_t dns_truncated = 0x0200;
 constexpr uint16_t dns_recursion_desired = 0x0100;
 constexpr uint16_t dns_recursion_available = 0x0080;
+constexpr uint16_t dns_checking_disabled = 0x0010;
 constexpr uint16_t dns_response_code = 0x000F;
+
+// The opcode of a standard query, the only one that the node asks or answers.
+constexpr uint16_t dns_opcode_query = 0;
+
+// The flags of a query that change its answer: two questions are asked alike only when they agree in these.
+constexpr uint16_t dns_asking_flags = dns_recursion_desired | dns_checking_disabled;
 
 constexpr uint16_t dns_type_a = 1;
 constexpr uint16_t dns_class_internet = 1;
@@ -69,7 +76,7 @@ std::optional<DnsHead> dns_parse_head(ByteView message);
 // The records of all three sections, in their order. Nothing when one is malformed or missing.
 std::optional<std::vector<dns_rr>> dns_parse_records(ByteView message, const DnsHead& head);
 
-// The head of `message` if that is a response with the identifier and the questions of `query`.
+// The head of `message` if that is a response to a standard query with the identifier and the questions of `query`.
 std::optional<DnsHead> dns_response_to(const DnsHead& query, ByteView message);
 
 // An identifier for a query that a stranger cannot foresee.

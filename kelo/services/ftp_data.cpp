@@ -155,7 +155,7 @@ TcpSocket DataPort::accept_client() const
         if (!connection)
             return connection;
         if (tcp_remote(connection).address == client_) {
-            tcp_hold_for_user(connection); // as much the logged-in user's as his control connection
+            tcp_hold_for_user(connection); // held as his control connection is, whose login checked a password
             return connection;
         }
         tcp_release(connection);

@@ -123,7 +123,8 @@ private:
         }
         state_ = State::admitted;
         directory_ = {};
-        end_login(user_);
+        end_login_time(user_);
+        hold_connection(user_); // ftpuser.net always asks a password, without the file nobody logs in
         name_connection(user_);
         if (login != FtpLogin::accepted_quietly)
             netlog("!FTP login");

@@ -55,6 +55,13 @@ bool telnetd_login_open(const ax25_addr& call)
     return telnetd_login_ok(call, no_password);
 }
 
+Admission telnetd_admission(const ax25_addr& call, std::string_view password)
+{
+    if (telnetd_login_open(call))
+        return Admission::without_password;
+    return telnetd_login_ok(call, password) ? Admission::by_password : Admission::refused;
+}
+
 FtpLogin ftpd_login(const ax25_addr& call, std::string_view password)
 {
     File file("ftpuser.net", FileMode::read);

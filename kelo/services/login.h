@@ -17,6 +17,13 @@ bool telnetd_login_ok(const ax25_addr& call, std::string_view password);
 // Whether the call is let in without a password.
 bool telnetd_login_open(const ax25_addr& call);
 
+// How a login by teluser.net ended. One that needed no password (no file, or "-" for the call) proves nothing of
+// who logged in.
+enum class Admission { refused, without_password, by_password };
+
+// Whether teluser.net lets the call in with this password, and how.
+Admission telnetd_admission(const ax25_addr& call, std::string_view password);
+
 enum class FtpLogin { refused, accepted, accepted_quietly };
 
 // What ftpuser.net says to the call and password. Without that file nobody logs in.

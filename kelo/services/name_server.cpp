@@ -15,7 +15,8 @@ constexpr uint32_t upstream_wait_ms = 10'000; // then the client may ask again
 constexpr uint32_t expiry_interval_ms = 3'600'000;
 constexpr size_t forwarder_stack = 1500;
 
-// Each holds a stack, which the node also needs for its users.
+// Each holds a stack, which the node also needs for its users. When all are busy, the oldest question gives way to
+// a new one, so questions that the upstream server never answers hold up nobody else for long.
 constexpr unsigned max_requests = 16;
 
 // A question asked by this many clients at once asks them no more.
@@ -32,10 +33,13 @@ struct Request {
     Endpoint upstream;
     std::vector<uint8_t> query;
     std::vector<uint8_t> questions; // the section, as it is in the query
+    uint16_t asked = 0;             // the query's `dns_asking_flags`
     std::vector<Asker> askers;      // who gets the answer
+    pcb* forwarder = nullptr;
+    bool given_up = false; // for a newer question: the forwarder ends when it next runs
 };
 
-// Each ends with its forwarder, so a node that is reset, which ends them all, has none left.
+// The oldest first. Each ends with its forwarder, so a node that is reset, which ends them all, has none left.
 std::vector<Request*> requests_under_way;
 
 // What of `datagram` goes to the client; empty when it is no well-formed response to `query`.
@@ -65,6 +69,8 @@ void relay(const UdpPort& port, const Request& request, ByteSpan answer)
 // sees them, can answer it (RFC 5452).
 void dns_forward(Request& request)
 {
+    if (request.given_up) // before it ever ran
+        return;
     const UdpPort port = UdpPort::random(request.upstream.address);
     if (!port)
         return;
@@ -74,12 +80,12 @@ void dns_forward(Request& request)
 
     std::array<uint8_t, dns_max_message_size + 1> area; // the extra byte shows that an answer is too long
     const uint32_t deadline = msclock() + upstream_wait_ms;
-    while (const auto datagram = port.receive_by(area, deadline)) {
+    while (const auto datagram = port.receive_by(area, deadline, &request.given_up)) {
         const ByteSpan answer = datagram->sender == request.upstream ? answer_in(datagram->data, query) : ByteSpan();
         if (answer.empty())
             continue;
         relay(port, request, answer);
-        dns_cache_add(answer);
+        dns_cache_add(answer, request.asked);
         return;
     }
 }
@@ -91,10 +97,12 @@ void run_request(Request& request)
     mem_delete(&request);
 }
 
+// Only a question asked alike gets the same answer.
 Request* request_for(const DnsHead& query)
 {
     const auto found = std::ranges::find_if(requests_under_way, [&](const Request* request) {
-        return std::ranges::equal(request->questions, query.questions);
+        return !request->given_up && request->asked == (query.flags & dns_asking_flags) &&
+               std::ranges::equal(request->questions, query.questions);
     });
     return found == requests_under_way.end() ? nullptr : *found;
 }
@@ -105,20 +113,38 @@ void join_request(Request& request, const Asker& asker)
         request.askers.push_back(asker);
 }
 
+// The oldest question is dropped unanswered, and its forwarder, woken, ends before this process runs again, so that
+// its stack is back too.
+void give_up_oldest()
+{
+    const auto oldest = std::ranges::find(requests_under_way, false, &Request::given_up);
+    if (oldest == requests_under_way.end())
+        return;
+    (*oldest)->given_up = true;
+    proc_trigger((*oldest)->forwarder);
+    task_switch();
+}
+
 void start_request(const UdpDatagram& query, const DnsHead& head, const Endpoint& upstream)
 {
-    if (upstream.address.is_none() || requests_under_way.size() == max_requests || stack_avail() == 0)
+    if (upstream.address.is_none())
+        return;
+    if (requests_under_way.size() == max_requests)
+        give_up_oldest();
+    if (requests_under_way.size() == max_requests || stack_avail() == 0 || proc_ending())
         return;
     auto* request = mem_new<Request>(Request{upstream,
                                              {query.data.begin(), query.data.end()},
                                              {head.questions.begin(), head.questions.end()},
+                                             static_cast<uint16_t>(head.flags & dns_asking_flags),
                                              {{query.sender, head.identifier}}});
     if (!request) {
         netlog("No memory");
         return;
     }
     requests_under_way.push_back(request);
-    if (!proc_spawn<run_request>("DNS Req", forwarder_stack, *request)) {
+    request->forwarder = proc_spawn<run_request>("DNS Req", forwarder_stack, *request);
+    if (!request->forwarder) {
         std::erase(requests_under_way, request);
         mem_delete(request);
     }
@@ -127,7 +153,8 @@ void start_request(const UdpDatagram& query, const DnsHead& head, const Endpoint
 void serve(const UdpPort& port, const UdpDatagram& query, const Endpoint& upstream)
 {
     const auto head = dns_parse_head(query.data);
-    if (!head || (head->flags & dns_response) || !dns_parse_records(query.data, *head))
+    if (!head || (head->flags & (dns_response | dns_opcode)) != dns_opcode_query ||
+        !dns_parse_records(query.data, *head))
         return;
     dns_cache_entry* entry = dns_cache_find(*head);
     if (entry) {
@@ -157,7 +184,7 @@ int32_t named(Arguments argv)
         return 0;
 
     std::array<uint8_t, dns_max_message_size> area;
-    for (proc_current()->stop = false; !proc_current()->stop;) {
+    for (proc_current()->stop = false; !proc_current()->stop && !proc_ending();) {
         if (const auto query = port.await_request(area, expiry_interval_ms))
             serve(port, *query, upstream);
         else

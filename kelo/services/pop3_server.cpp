@@ -199,10 +199,16 @@ std::string take_user(std::string_view argument)
     return name;
 }
 
-std::optional<Maildrop> take_password(std::string_view name, std::string_view password)
+// A maildrop that its user has opened, and how he got in.
+struct Authorized {
+    Maildrop maildrop;
+    Admission admission;
+};
+
+std::optional<Authorized> take_password(std::string_view name, std::string_view password)
 {
-    const ax25_addr call = ax25_aton(name);
-    if (name.empty() || !(telnetd_login_open(call) || telnetd_login_ok(call, password))) {
+    const Admission admission = name.empty() ? Admission::refused : telnetd_admission(ax25_aton(name), password);
+    if (admission == Admission::refused) {
         user_printf("-ERR unknown user\n");
         return std::nullopt;
     }
@@ -213,11 +219,11 @@ std::optional<Maildrop> take_password(std::string_view name, std::string_view pa
     }
     const auto [messages, octets] = maildrop->summary();
     user_printf("+OK %s's maildrop has %d messages (%ld octets)\n", name, messages, octets);
-    return maildrop;
+    return Authorized{std::move(*maildrop), admission};
 }
 
 // Nothing when the client leaves instead.
-std::optional<Maildrop> authorize()
+std::optional<Authorized> authorize()
 {
     std::string name;
     while (const auto command = read_command()) {
@@ -229,8 +235,8 @@ std::optional<Maildrop> authorize()
             name = take_user(command->argument);
         else if (command->verb != Verb::pass)
             refuse(*command);
-        else if (auto maildrop = take_password(name, command->password))
-            return maildrop;
+        else if (auto authorized = take_password(name, command->password))
+            return authorized;
     }
     return std::nullopt;
 }
@@ -247,14 +253,17 @@ void pop3d_session(user_session& session)
     session.notices = NoticePolicy::refuse;
     start_login_time(session);
     user_printf("+OK POP3 server ready\n");
-    auto maildrop = authorize();
-    if (!maildrop)
+    auto authorized = authorize();
+    if (!authorized)
         return;
-    end_login(session);
+    end_login_time(session);
+    if (authorized->admission == Admission::by_password)
+        hold_connection(session);
+    Maildrop& maildrop = authorized->maildrop;
     while (const auto command = read_command()) {
         if (command->verb == Verb::quit)
-            return user_print(maildrop->update() ? "+OK\n" : "-ERR out of memory\n");
-        execute(*maildrop, *command);
+            return user_print(maildrop.update() ? "+OK\n" : "-ERR out of memory\n");
+        execute(maildrop, *command);
     }
 }
 

@@ -43,7 +43,7 @@ public:
     // Relays until the process is stopped, and gives the device back.
     void run()
     {
-        for (proc_current()->stop = false; !proc_current()->stop;) {
+        for (proc_current()->stop = false; !proc_current()->stop && !proc_ending();) {
             bool busy = pass_to_peer();
             for (int subport = 0; subport < loan_.count; ++subport)
                 busy |= take_datagram(subport);

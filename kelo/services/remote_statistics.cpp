@@ -50,7 +50,7 @@ int32_t rstatd(Arguments argv)
 
     const udp_addr collector{.a = *host, .b = {}, .port_a = collector_port, .port_b = collector_port};
     std::array<std::optional<Totals>, port_count> reported;
-    for (proc_current()->stop = false; !proc_current()->stop; proc_wait_ms(report_interval_ms)) {
+    for (proc_current()->stop = false; !proc_current()->stop && !proc_ending(); proc_wait_ms(report_interval_ms)) {
         const UnixTime now = os_time();
         for (int port = 0; port < port_count; ++port) {
             const l2_portrec& record = *l2_port(port);

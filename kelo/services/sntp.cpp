@@ -155,7 +155,7 @@ int32_t sntpd(Arguments)
     if (!port)
         return 0;
     PacketBytes area;
-    for (proc_current()->stop = false; !proc_current()->stop;) {
+    for (proc_current()->stop = false; !proc_current()->stop && !proc_ending();) {
         if (const auto request = port.await_request(area, multicast_interval_ms))
             answer(port, *request);
         else if (!proc_current()->stop)

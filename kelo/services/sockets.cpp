@@ -52,9 +52,10 @@ std::optional<UdpDatagram> UdpPort::poll(ByteSpan area) const
     return UdpDatagram{{ends.b, ends.port_b}, {ends.a, ends.port_a}, area.first(size)};
 }
 
-std::optional<UdpDatagram> UdpPort::receive_by(ByteSpan area, uint32_t deadline) const
+std::optional<UdpDatagram> UdpPort::receive_by(ByteSpan area, uint32_t deadline, const bool* abandoned) const
 {
-    for (uint32_t now = msclock(); !clock_reached(now, deadline) && !proc_ending(); now = msclock()) {
+    for (uint32_t now = msclock(); !clock_reached(now, deadline) && !proc_ending() && !(abandoned && *abandoned);
+         now = msclock()) {
         if (const auto datagram = poll(area))
             return datagram;
         proc_wait_ms(deadline - now);
@@ -65,7 +66,7 @@ std::optional<UdpDatagram> UdpPort::receive_by(ByteSpan area, uint32_t deadline)
 std::optional<UdpDatagram> UdpPort::await_request(ByteSpan area, uint32_t ms) const
 {
     const uint32_t deadline = msclock() + ms;
-    for (uint32_t now = msclock(); !proc_current()->stop; now = msclock()) {
+    for (uint32_t now = msclock(); !proc_current()->stop && !proc_ending(); now = msclock()) {
         if (const auto datagram = poll(area); datagram || clock_reached(now, deadline))
             return datagram;
         proc_wait_ms(deadline - now);

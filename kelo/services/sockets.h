@@ -38,10 +38,11 @@ public:
     // The oldest datagram, if one is waiting.
     std::optional<UdpDatagram> poll(ByteSpan area) const;
 
-    // Waits for a datagram until the `msclock` value `deadline`.
-    std::optional<UdpDatagram> receive_by(ByteSpan area, uint32_t deadline) const;
+    // Waits for a datagram until the `msclock` value `deadline`, or, with `abandoned`, until the process is woken and
+    // finds it true.
+    std::optional<UdpDatagram> receive_by(ByteSpan area, uint32_t deadline, const bool* abandoned = nullptr) const;
 
-    // For a daemon: waits up to `ms` for a datagram, or until the process is told to stop.
+    // For a daemon: waits up to `ms` for a datagram, or until the process is told to stop or the node is reset.
     std::optional<UdpDatagram> await_request(ByteSpan area, uint32_t ms) const;
 
 private:

@@ -26,7 +26,7 @@ int32_t syslogd(Arguments)
     if (!port)
         return 0;
     std::array<uint8_t, max_text_length> area;
-    for (proc_current()->stop = false; !proc_current()->stop;) {
+    for (proc_current()->stop = false; !proc_current()->stop && !proc_ending();) {
         if (const auto datagram = port.poll(area))
             show(*datagram);
         else

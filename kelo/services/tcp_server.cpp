@@ -112,9 +112,8 @@ void start_output_time(user_session& session)
     session.output_patience_ms = output_time_ms;
 }
 
-void end_login(user_session& session)
+void hold_connection(user_session& session)
 {
-    end_login_time(session);
     if (tcp_stream* stream = tcpsap_stream(*session.handle))
         tcp_hold_for_user(tcpsap_socket(*stream));
 }

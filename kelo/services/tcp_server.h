@@ -44,9 +44,10 @@ void start_wait_time(user_session& session, uint32_t ms);
 // nothing for a minute, it is let go.
 void start_output_time(user_session& session);
 
-// As end_login_time for a user who has given his call and password: his connection then never gives way to a
-// newcomer when the node's connections run out.
-void end_login(user_session& session);
+// The user has logged in with a password that was checked: his connection then never gives way to a newcomer when
+// the node's connections run out. A login that checked none proves nothing of who it is, and its connection may give
+// way as a stranger's does.
+void hold_connection(user_session& session);
 
 // For the length of a scope, sends the user's output without the 7-bit mask and without LF behind CR.
 class BinaryOutput {

@@ -54,16 +54,18 @@ bool ask_password(const ax25_addr& call)
 }
 
 // A notice would count as an answer, and one for the call that the user claims is not for his eyes yet.
-bool log_in(user_session& session)
+Admission log_in(user_session& session)
 {
     const NoticeHold hold;
     const auto call = ask_call();
     if (!call)
-        return false;
+        return Admission::refused;
     user_set_call(session, *call);
     name_connection(session);
     user_printf("\n");
-    return telnetd_login_open(*call) || ask_password(*call);
+    if (telnetd_login_open(*call))
+        return Admission::without_password;
+    return ask_password(*call) ? Admission::by_password : Admission::refused;
 }
 
 } // namespace
@@ -77,9 +79,12 @@ void telnetd_session(user_session& session)
 {
     start_login_time(session);
     greet(session);
-    if (!log_in(session))
+    const Admission admission = log_in(session);
+    if (admission == Admission::refused)
         return;
-    end_login(session);
+    end_login_time(session);
+    if (admission == Admission::by_password)
+        hold_connection(session);
     con_session(session);
 }
 

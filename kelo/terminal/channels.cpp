@@ -18,18 +18,55 @@ bool answers_to(const term_channel& channel, const ax25_addr& call)
     return channel.number != 0 && ax25_cmp(channel.mycall, call);
 }
 
+// What connections that have ended may leave on a channel for the operator, in buffers. A caller whom nobody reads
+// fills it no further than layer 2 lets him (it takes no more than 16 entries into a link's queue), so one caller's
+// leftovers fit whole; callers who hang up one after another cannot drain the pool through a channel nobody reads.
+constexpr unsigned held_room = 20;
+
+// A channel takes a caller only while the notices of his connect and of its end would still find room there.
+constexpr unsigned notices_of_a_connection = 2;
+
+bool has_room_for_a_caller(const term_channel& channel)
+{
+    return channel.held.count + notices_of_a_connection <= held_room;
+}
+
+// Keeps of what an ended connection left as much as the channel's room takes: its end notice always, the first entry
+// (the notice of its connect, unless the operator has seen that already) and then its last frames.
+void hold_leftovers(term_channel& channel, bufqueue& left)
+{
+    const unsigned room = held_room - std::min(held_room, channel.held.count);
+    buffer* first = room >= notices_of_a_connection && left.count >= notices_of_a_connection ? qread(left) : nullptr;
+    const unsigned room_for_the_rest = std::max(1U, first ? room - 1 : room);
+    while (left.count > room_for_the_rest)
+        freebuf(qread(left));
+    if (first)
+        qwrite(channel.held, first);
+    while (buffer* kept = qread(left))
+        qwrite(channel.held, kept);
+}
+
 // Takes what an ended connection left on the channel, its end notice last, into the channel's own keeping, which frees
 // the handle and with it the link for the next caller.
 void release_ended(term_channel& channel)
 {
     if (channel.number == 0 || !channel.connected() || l7_status(channel.handle).state != l7_state_disconnected)
         return;
-    while (buffer* received = l7_recv(channel.handle)) {
-        const bool is_end = l7_is_end(*received);
-        qwrite(channel.held, received);
-        if (is_end)
-            return;
+    bufqueue left;
+    bool ended = false;
+    while (!ended) {
+        buffer* received = l7_recv(channel.handle);
+        if (!received)
+            break;
+        ended = l7_is_end(*received);
+        qwrite(left, received);
     }
+    // Without its end notice yet the connection still holds the channel, so no other caller can add to what it left.
+    if (ended)
+        hold_leftovers(channel, left);
+    else
+        while (buffer* kept = qread(left))
+            qwrite(channel.held, kept);
 }
 
 } // namespace
@@ -90,7 +127,7 @@ l7_handle* term_find_channel(const ax25_addr& call)
 {
     for (term_channel& channel : term_state.channels) {
         release_ended(channel);
-        if (answers_to(channel, call) && !channel.connected()) {
+        if (answers_to(channel, call) && !channel.connected() && has_room_for_a_caller(channel)) {
             proc_trigger(term_state.process);
             return &channel.handle;
         }

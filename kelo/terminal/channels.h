@@ -13,7 +13,7 @@ struct term_channel {
     l7_handle handle;
     ax25_addr mycall;
     uint8_t number = 0;
-    bufqueue held; // what a connection that has ended left for the operator, its end notice last
+    bufqueue held; // what connections that have ended left for the operator, each one's end notice last
 
     bool connected() const { return !handle.is_free(); }
 };
@@ -66,7 +66,8 @@ void term_idle();
 bool is_termcall(const ax25_addr& call);
 
 // The handle of the first channel that has this call and no connection, for an incoming connection; or null. A
-// connection that has ended no longer holds its channel, however long its notice waits for the operator.
+// connection that has ended no longer holds its channel, however long its notice waits for the operator; but a channel
+// keeps what ended connections left only up to its room, and one that is full takes no caller until it is read.
 l7_handle* term_find_channel(const ax25_addr& call);
 
 } // namespace kelo

@@ -1,6 +1,6 @@
 #include "ip/tcp/events.h"
 
-#include "ip/tcp/states.h"
+#include "ip/tcp/syn_answers.h"
 #include "ip/tcp/transmit.h"
 #include "runtime/log.h"
 

@@ -69,6 +69,7 @@ void tcp_receive(tcb& connection, const Segment& segment)
     }
     if (rcv.nxt == expected)
         return;
+    tcp_note_progress(connection);
     connection.ack_due = true;
     tcp_schedule_output(connection);
     tcp_wakeup(connection);

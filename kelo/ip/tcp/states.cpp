@@ -2,73 +2,15 @@
 
 #include "ip/tcp/events.h"
 #include "ip/tcp/receive.h"
+#include "ip/tcp/syn_answers.h"
 #include "ip/tcp/syn_cookie.h"
 #include "ip/tcp/transmit.h"
 #include "os/clock.h"
-
-#include <utility>
 
 namespace kelo {
 namespace {
 
 constexpr size_t backlog = 5;
-
-// Few, and ever replaced by newer ones, so that forged SYNs take up nothing but this.
-constexpr size_t answers_kept = 16;
-constexpr uint32_t first_repeat_ms = 3000;
-constexpr int most_repeats = 4;
-// How long the last repeat is waited for: its answer is timed and tells where the peer began, like any other's. The
-// repeats end 45 s after the first answer, which with this stays within the minute in which a cookie holds.
-constexpr uint32_t last_answer_awaited_ms = 15000;
-
-struct SynAnswer {
-    Endpoint local;
-    Endpoint remote;
-    uint32_t peer_iss = 0;
-    uint32_t cookie = 0;
-    uint32_t sent_ms = 0; // the last time it went out
-    uint32_t due_ms = 0;
-    uint32_t interval_ms = first_repeat_ms;
-    int repeats = 0;
-    bool held_off = false; // the peer has answered it, and found no room
-};
-
-std::array<std::optional<SynAnswer>, answers_kept> answers;
-size_t next_answer = 0;
-
-void send_syn_answer(SynAnswer& answer)
-{
-    answer.sent_ms = msclock();
-    send_segment(answer.local, answer.remote,
-                 {.seq = answer.cookie,
-                  .ack = answer.peer_iss + 1,
-                  .flags = tcp_syn | tcp_ack,
-                  .window = tcp_ring_size,
-                  .options = mss_option(tcp_max_segment)});
-}
-
-// A peer that was held off waits for a repeat of the SYN ACK that will not come now; a reset tells it so.
-void give_up_syn_answer(std::optional<SynAnswer>& answer)
-{
-    if (answer && answer->held_off)
-        send_segment(answer->local, answer->remote, {.seq = answer->cookie + 1, .flags = tcp_rst});
-    answer.reset();
-}
-
-void forget_syn_answer(const Endpoint& local, const Endpoint& remote)
-{
-    for (std::optional<SynAnswer>& answer : answers)
-        if (answer && answer->local == local && answer->remote == remote)
-            answer.reset();
-}
-
-SynAnswer* kept_answer(const Endpoint& local, const Endpoint& remote, uint32_t peer_iss)
-{
-    for (std::optional<SynAnswer>& answer : answers)
-        if (answer && answer->local == local && answer->remote == remote && answer->peer_iss == peer_iss)
-            return &*answer;
-    return nullptr;
-}
 
 // Learns from the peer's SYN where its sequence numbers start.
 void take_syn(tcb& connection, const Segment& segment)
@@ -195,31 +137,17 @@ void answer_syn(const Segment& segment)
 {
     if (tcp_holds_its_share(segment.from.address))
         return answer_with_reset(segment);
-    if (SynAnswer* repeated = kept_answer(segment.to, segment.from, segment.seq))
-        return send_syn_answer(*repeated);
+    if (SynAnswer* repeated = syn_answer_to(segment.to, segment.from, segment.seq))
+        return syn_answer_send(*repeated);
     uint32_t mss = mss_after_options(segment.options, 0);
     mss = mss == 0 ? tcp_max_segment : std::min(mss, tcp_max_segment);
     SynAnswer answer{.local = segment.to,
                      .remote = segment.from,
                      .peer_iss = segment.seq,
-                     .cookie = syn_cookie(segment.to, segment.from, segment.seq, mss),
-                     .due_ms = msclock() + first_repeat_ms};
-    send_syn_answer(answer);
-    forget_syn_answer(answer.local, answer.remote);
-    std::optional<SynAnswer>& slot = answers[std::exchange(next_answer, (next_answer + 1) % answers_kept)];
-    give_up_syn_answer(slot);
-    slot = answer;
-    tcp_wake_events();
-}
-
-// The SYN ACK with that cookie, if it is still repeated. It took from the SYN where the peer's sequence numbers start;
-// the peer's first segment after the handshake tells it too, but that may be lost and a later one come first.
-SynAnswer* answer_with_cookie(const Endpoint& local, const Endpoint& remote, uint32_t cookie)
-{
-    for (std::optional<SynAnswer>& answer : answers)
-        if (answer && answer->local == local && answer->remote == remote && answer->cookie == cookie)
-            return &*answer;
-    return nullptr;
+                     .cookie = syn_cookie(segment.to, segment.from, segment.seq, mss)};
+    syn_answer_send(answer);
+    answer.first_ms = answer.sent_ms;
+    syn_answer_keep(answer);
 }
 
 // A handshake that the peer has made with one of our cookies.
@@ -233,7 +161,7 @@ struct Handshake {
 std::optional<Handshake> handshake_of(const Segment& segment)
 {
     const uint32_t iss = segment.ack - 1;
-    const SynAnswer* answer = answer_with_cookie(segment.to, segment.from, iss);
+    const SynAnswer* answer = syn_answer_with_cookie(segment.to, segment.from, iss);
     const uint32_t peer_iss = answer ? answer->peer_iss : segment.seq - 1;
     const int32_t beyond_start = seq_diff(segment.seq, peer_iss + 1); // within the window that the SYN ACK offered
     const bool fits = beyond_start >= 0 && beyond_start < static_cast<int32_t>(tcp_ring_size);
@@ -267,8 +195,33 @@ TcpSocket connection_from_cookie(const TcpSocket& listener, const Segment& segme
     child->rcv.nxt = peer_iss + 1;
     child->rcv.right_edge = child->rcv.nxt + tcp_ring_size;
     tcp_time_syn(*child, handshake.answered_ms);
-    forget_syn_answer(child->local, child->remote);
+    syn_answer_forget(child->local, child->remote);
     return child;
+}
+
+// The peer has its connection already, and there is no room for it: the repeated SYN ACK or the peer's next segment
+// makes it later, where a reset would cut it. An answer that newer ones have pushed out is kept again, as if it had
+// stayed all along. A peer that has only acknowledged may send nothing more, so once the SYN ACK is no longer
+// repeated it is reset after all; one that sent data or a FIN sends it again.
+void hold_off(const Segment& segment, const Handshake& handshake)
+{
+    if (SynAnswer* answer = syn_answer_with_cookie(segment.to, segment.from, handshake.iss)) {
+        answer->held_off = true;
+        return;
+    }
+    if (segment.length() > 0)
+        return;
+    const std::optional<uint8_t> repeats = syn_answer_repeats_by(handshake.answered_ms, msclock());
+    if (!repeats)
+        return answer_with_reset(segment);
+    syn_answer_keep({.local = segment.to,
+                     .remote = segment.from,
+                     .peer_iss = handshake.peer_iss,
+                     .cookie = handshake.iss,
+                     .first_ms = handshake.answered_ms,
+                     .sent_ms = handshake.answered_ms,
+                     .repeats = *repeats,
+                     .held_off = true});
 }
 
 void in_listen(const TcpSocket& listener, const Segment& segment)
@@ -279,51 +232,15 @@ void in_listen(const TcpSocket& listener, const Segment& segment)
     const std::optional<Handshake> handshake = kind == tcp_ack ? handshake_of(segment) : std::nullopt;
     if (!handshake)
         return answer_with_reset(segment);
-    // The peer has its connection already. Without room for it, the repeated SYN ACK or the peer's next segment makes
-    // it later, where a reset would cut it. A peer that has only acknowledged may send nothing more, so once the SYN
-    // ACK is no longer repeated it is reset after all; one that sent data or a FIN sends it again.
     const TcpSocket child = connection_from_cookie(listener, segment, *handshake);
-    if (!child) {
-        if (SynAnswer* answer = answer_with_cookie(segment.to, segment.from, handshake->iss))
-            answer->held_off = true;
-        else if (segment.length() == 0)
-            answer_with_reset(segment);
-        return;
-    }
+    if (!child)
+        return hold_off(segment, *handshake);
     listener->accepted.push_back(child);
     tcp_wakeup(*listener);
     in_synchronised_state(*child, segment);
 }
 
 } // namespace
-
-std::optional<uint32_t> tcp_repeat_syn_answers()
-{
-    const uint32_t now = msclock();
-    std::optional<uint32_t> next;
-    for (std::optional<SynAnswer>& answer : answers) {
-        if (!answer)
-            continue;
-        if (clock_reached(now, answer->due_ms)) {
-            if (answer->repeats >= most_repeats) {
-                give_up_syn_answer(answer);
-                continue;
-            }
-            send_syn_answer(*answer);
-            answer->interval_ms *= 2;
-            answer->due_ms = now + (++answer->repeats < most_repeats ? answer->interval_ms : last_answer_awaited_ms);
-        }
-        const uint32_t wait = answer->due_ms - now;
-        next = next ? std::min(*next, wait) : wait;
-    }
-    return next;
-}
-
-void tcp_syn_answers_reset()
-{
-    answers.fill(std::nullopt);
-    next_answer = 0;
-}
 
 void tcp_process(const Datagram& datagram)
 {

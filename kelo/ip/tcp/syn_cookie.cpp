@@ -104,6 +104,12 @@ std::optional<CookieContents> syn_cookie_open(const Endpoint& local, const Endpo
     return std::nullopt;
 }
 
+uint32_t syn_cookie_spread(ip_addr remote)
+{
+    // Apart from every cookie's words by its length.
+    return static_cast<uint32_t>(keyed_hash(std::array<uint64_t, 1>{remote.number()}));
+}
+
 void syn_cookie_reset()
 {
     key = draw_key();

@@ -23,6 +23,10 @@ struct CookieContents {
 std::optional<CookieContents> syn_cookie_open(const Endpoint& local, const Endpoint& remote, uint32_t peer_iss,
                                               uint32_t cookie);
 
+// A number for the peer's address under the cookies' key, so that a stranger cannot choose addresses that give the
+// same one.
+uint32_t syn_cookie_spread(ip_addr remote);
+
 // Draws a new key, which makes every cookie given out before worthless.
 void syn_cookie_reset();
 

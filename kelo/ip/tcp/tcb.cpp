@@ -60,20 +60,31 @@ size_t held_by(ip_addr remote)
     });
 }
 
-// Of those that may give way, the oldest one of the address that holds the most.
-TcpSocket stranger_of_the_biggest_holder()
+// Whether `it` has the lesser claim of two that may give way: longer without progress, or else of an address that
+// holds more, or else older.
+bool gives_way_before(const tcb& it, const TcpSocket& than, uint32_t now)
 {
+    if (!than)
+        return true;
+    const uint32_t stalled = now - it.progressed_at;
+    const uint32_t than_stalled = now - than->progressed_at;
+    if (stalled != than_stalled)
+        return stalled > than_stalled;
+    const size_t held = held_by(it.remote.address);
+    const size_t than_held = held_by(than->remote.address);
+    if (held != than_held)
+        return held > than_held;
+    return is_older(it, than);
+}
+
+// Of those that may give way, the one with the least claim.
+TcpSocket the_stranger_with_the_least_claim()
+{
+    const uint32_t now = msclock();
     TcpSocket chosen;
-    size_t chosen_held = 0;
-    for (const TcpSocket& it : table) {
-        if (!it || !it->may_give_way)
-            continue;
-        const size_t held = held_by(it->remote.address);
-        if (held > chosen_held || (held == chosen_held && is_older(*it, chosen))) {
+    for (const TcpSocket& it : table)
+        if (it && it->may_give_way && gives_way_before(*it, chosen, now))
             chosen = it;
-            chosen_held = held;
-        }
-    }
     return chosen;
 }
 
@@ -94,7 +105,7 @@ TcpSocket* slot_given_up()
     }
     TcpSocket displaced = the_oldest_closed();
     if (!displaced)
-        displaced = stranger_of_the_biggest_holder();
+        displaced = the_stranger_with_the_least_claim();
     if (!displaced)
         return nullptr;
     tcp_abort_with_reset(*displaced);
@@ -145,9 +156,15 @@ TcpSocket tcp_tcb_alloc()
     *slot = std::make_shared<tcb>();
     tcb& fresh = **slot;
     fresh.serial = ++last_serial;
+    tcp_note_progress(fresh);
     fresh.snd.una = fresh.snd.nxt = fresh.snd.wl2 = next_initial_sequence();
     init_timers<TcpEvent::send, TcpEvent::persist, TcpEvent::retransmit, TcpEvent::remove>(fresh);
     return *slot;
+}
+
+void tcp_note_progress(tcb& connection)
+{
+    connection.progressed_at = msclock();
 }
 
 void tcp_tcb_free(tcb& connection)

@@ -101,8 +101,9 @@ struct tcb : std::enable_shared_from_this<tcb> {
 
     Endpoint local;
     Endpoint remote;
-    uint32_t serial = 0;       // counts the records taken, and so tells the older of two
-    bool may_give_way = false; // a stranger's, which a newcomer may displace when the table is full
+    uint32_t serial = 0;        // counts the records taken, and so tells the older of two
+    bool may_give_way = false;  // a stranger's, which a newcomer may displace when the table is full
+    uint32_t progressed_at = 0; // the `msclock` time when the peer last sent something new or acknowledged ours
     SendSide snd;
     ReceiveSide rcv;
     RoundTrip timing;
@@ -125,10 +126,15 @@ struct tcb : std::enable_shared_from_this<tcb> {
 std::span<const TcpSocket> tcb_table();
 
 // A closed record with a new initial sequence number. When the table is full the connection with the least claim
-// gives way: one in TIMEWAIT, or else the oldest one that the node has closed, or else, of the remote address that
-// holds the most, the oldest one that may give way. All but the one in TIMEWAIT are reset. So strangers push out
-// only strangers, and an address with few connections always gets in. Without any of these the result is null.
+// gives way: one in TIMEWAIT, or else the oldest one that the node has closed, or else, of those that may give way,
+// the one that has gone longest without progress; of those alike in that, one of the remote address that holds the
+// most, and of its, the oldest. All but the one in TIMEWAIT are reset. So strangers push out only strangers, a
+// connection that moves data is the last of them to go, and an address with few connections always gets in. Without
+// any of these the result is null.
 TcpSocket tcp_tcb_alloc();
+
+// The peer has sent something new, or acknowledged something of ours.
+void tcp_note_progress(tcb& connection);
 
 // Ends a record, and with a listener the connections that it has not handed out. The caller must hold a TcpSocket
 // for it.

@@ -209,6 +209,7 @@ void tcp_acknowledged(tcb& connection, uint32_t ack)
         measure_round_trip(connection.timing);
     open_congestion_window(snd);
     forget_acknowledged(snd, ack);
+    tcp_note_progress(connection);
     tcp_wakeup(connection);
 
     stop_persisting(connection);

@@ -15,10 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     test::fresh_input();
     const ByteView message(data, std::min(size, dns_max_message_size));
     test::FakeUser user;
-    dns_cache_add(message);
+    const auto head = dns_parse_head(message);
+    dns_cache_add(message, head ? head->flags : 0);
     cmd_dns("list +");
 
-    const auto head = dns_parse_head(message);
     const bool listed = user.output.find("\r   0 entries") != 0;
     if (listed != (head && dns_cache_find(*head)))
         std::abort();

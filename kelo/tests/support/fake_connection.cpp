@@ -29,6 +29,7 @@ void deliver(FakeConnection& connection, Indication code)
 {
     buffer* indication = getbuf();
     indication_write(*indication, {.code = code, .path = {.dest = connection.call, .source = l2_mycall()}});
+    connection.ended = connection.ended || l7_is_end(*indication);
     deliver(connection, indication);
 }
 
@@ -65,7 +66,11 @@ const l7_methods FakeConnection::methods{
     .send = take_frame,
     .cansend = [](void* object) { return !fake(object).stalled; },
     .status =
-        [](void* object) { return l7_stat{.rxwaiting = fake(object).incoming.count, .state = l7_state_connected}; },
+        [](void* object) {
+            const FakeConnection& connection = fake(object);
+            return l7_stat{.rxwaiting = connection.incoming.count,
+                           .state = connection.ended ? l7_state_disconnected : l7_state_connected};
+        },
     .setowner = [](void* object, pcb* process) { fake(object).owner = process; },
     .owner =
         [](void* object) {
@@ -102,6 +107,7 @@ bool FakeConnection::connect(std::uint8_t service)
 {
     if (!l7_newuser(this, methods, service))
         return false;
+    ended = false;
     indicate(Indication::connected);
     return true;
 }

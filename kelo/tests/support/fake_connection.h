@@ -23,6 +23,7 @@ struct FakeConnection {
     bool accepted = false;
     bool refused = false;
     unsigned disconnects = 0; // the first request is answered with the end indication
+    bool ended = false;       // an end indication has been queued: the status says disconnected from then on
     pcb* owner = nullptr;
     unsigned owner_asked = 0; // how often the node has asked who owns the connection
     bufqueue incoming;

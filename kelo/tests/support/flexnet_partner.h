@@ -31,6 +31,9 @@ public:
         greeting = heard();
     }
 
+    // Answers on the link that the node has opened to it.
+    explicit FlexnetPartner(l2link& opened) : link(opened), entry(fl_findbylink(opened)) {}
+
     // Sends a record and returns what the node has to say by then.
     std::string say(std::string_view record)
     {

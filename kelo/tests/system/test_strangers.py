@@ -5,6 +5,7 @@ import ftplib
 import random
 import re
 import socket
+import subprocess
 import threading
 import time
 
@@ -19,6 +20,7 @@ from tun import HOST, NODE, ends, ends_of
 SECOND = "44.0.0.3"
 WINDOW = 2048
 CONNECT_SECONDS = 10  # time for one repetition of the kernel's SYN
+SERVERS = ("httpd", "ftpd", "smtpd", "pop3d")  # with telnetd, five listeners
 
 
 def free_buffers(node):
@@ -241,7 +243,7 @@ class Background:
         raise NotImplementedError
 
 
-class Forger(Background):
+class SynFlood(Background):
     """SYNs from made-up addresses to the node's web server, `rate` a second, until the end of its scope."""
 
     def __init__(self, bridge, rate):
@@ -292,7 +294,7 @@ def test_a_client_whose_handshake_takes_seconds_gets_its_page_under_a_flood_of_s
         return bytes(IP(src=HOST, dst=NODE) / TCP(sport=port, dport=PORTS["httpd"], flags=flags, seq=seq, ack=ack)
                      / data)
 
-    with Forger(site.bridge, rate=100) as forger:
+    with SynFlood(site.bridge, rate=100) as forger:
         site.bridge.inject(client("S", 1000))
         answer = wait_until(lambda: heard[:1], "the SYN ACK")[0]
         assert answer.flags == "SA"
@@ -321,15 +323,15 @@ def test_a_flood_of_in_window_resets_draws_a_handful_of_acknowledgements(site):
 TCP_INFO, ESTABLISHED = 11, 1
 
 
-class Holder(Background):
-    """Ten connections from one address that need no login: silent telnet, HTTP requests for a large page that are
-    never read, SMTP after HELO. Each is opened again as soon as the node has dropped it."""
+class KeptConnections(Background):
+    """`count` connections from one address, each opened by `opener(address, number)` (a socket, or None when the
+    node refused it) and opened again as soon as the node has dropped it."""
 
-    def __init__(self, address):
+    def __init__(self, address, opener, count=10):
         super().__init__()
-        self.address = address
+        self.address, self._opener = address, opener
         self.opened = self.held = 0
-        self._connections = [None] * 10
+        self._connections = [None] * count
 
     def __exit__(self, *_):
         super().__exit__()
@@ -341,42 +343,85 @@ class Holder(Background):
     def _holds(connection):
         return connection.getsockopt(socket.SOL_TCP, TCP_INFO, 1)[0] == ESTABLISHED
 
-    def _open(self, number):
-        kind = ("telnetd", "httpd", "smtpd")[number % 3]
-        connection = socket.socket()
-        connection.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 1)
-        connection.bind((self.address, 0))
-        connection.settimeout(CONNECT_SECONDS)
-        try:
-            connection.connect((NODE, PORTS[kind]))
-            connection.sendall({"telnetd": b"", "httpd": b"GET /big.htm HTTP/1.0\r\n\r\n",
-                                "smtpd": b"HELO stranger\r\n"}[kind])
-        except OSError:
-            connection.close()
-            return None
-        self.opened += 1
-        return connection
-
     def _run(self):
         while self._running:
             for number, connection in enumerate(self._connections):
                 if connection is None or not self._holds(connection):
                     if connection:
                         connection.close()
-                    self._connections[number] = self._open(number)
+                    self._connections[number] = self._opener(self.address, number)
+                    self.opened += self._connections[number] is not None
             self.held = sum(1 for connection in self._connections if connection and self._holds(connection))
             time.sleep(0.05)
 
 
+def stranger_socket(address):
+    connection = socket.socket()
+    connection.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 1)
+    connection.bind((address, 0))
+    connection.settimeout(CONNECT_SECONDS)
+    return connection
+
+
+def needing_no_login(address, number):
+    """Silent telnet, an HTTP request for a large page that is never read, or SMTP after HELO."""
+    kind = ("telnetd", "httpd", "smtpd")[number % 3]
+    connection = stranger_socket(address)
+    try:
+        connection.connect((NODE, PORTS[kind]))
+        connection.sendall({"telnetd": b"", "httpd": b"GET /big.htm HTTP/1.0\r\n\r\n",
+                            "smtpd": b"HELO stranger\r\n"}[kind])
+    except OSError:
+        connection.close()
+        return None
+    return connection
+
+
+def silent_telnet(address, _):
+    return needing_no_login(address, 0)
+
+
+def made_up_login(address, _):
+    """A telnet session logged in with a callsign made up for it, which then says nothing."""
+    connection = stranger_socket(address)
+    try:
+        connection.connect((NODE, PORTS["telnetd"]))
+        client = LineClient(connection)
+        client.expect("Login: ")
+        client.command(f"N{random.randrange(10)}{''.join(random.choices('ABCDEFGHIJKLMNOPQRSTUVWXYZ', k=3))}")
+    except (OSError, AssertionError):
+        connection.close()
+        return None
+    return connection
+
+
+def served(attempt):
+    """Whether `attempt()` went through: a client whom the node reset or kept out is not served."""
+    try:
+        return attempt()
+    except (OSError, AssertionError, subprocess.SubprocessError):
+        return False
+
+
+def telnet_login():
+    with LineClient(socket.create_connection((NODE, PORTS["telnetd"]), CONNECT_SECONDS)) as user:
+        user.connection.settimeout(CONNECT_SECONDS)
+        user.expect("Login: ")
+        for letter in "AB1CD":
+            user.connection.sendall(letter.encode())  # typed, one key at a time
+        user.command("")
+        return user.command("echo still here") == "\nstill here\n"
+
+
 def test_four_addresses_that_hold_their_shares_keep_out_no_fifth(site):
-    """When the table is full, a newcomer takes the place of a stranger of the address that holds the most."""
+    """When the table is full, a newcomer takes the place of the stranger that has gone longest without progress."""
     holders = [f"44.0.0.{number}" for number in range(3, 7)]
     site.start("httpd", "smtpd", files={"index.htm": "page", "big.htm": "x" * 400_000},
                ip_script=[f"arp add {address} slip sdev0" for address in holders])
     for address in holders:
         ip(f"address add {address}/32 dev tun0")
     with contextlib.ExitStack() as stack:
-        held = [stack.enter_context(Holder(address)) for address in holders]
+        held = [stack.enter_context(KeptConnections(address, needing_no_login)) for address in holders]
         wait_until(lambda: sum(it.held for it in held) >= 38, "the table held by four addresses")
         for _ in range(3):
             user = LineClient(socket.create_connection((NODE, PORTS["telnetd"]), CONNECT_SECONDS))
@@ -435,3 +480,122 @@ def test_strangers_of_many_addresses_push_out_no_passive_download_of_a_logged_in
                 received += chunk
         assert len(received) == 30_000
         assert ftp.voidresp().startswith("226")
+
+
+class LostHandshakeEnds:
+    """Loses, for the bridge, the acknowledgement with which each connection from this machine ends its handshake: the
+    client has its connection, and the node knows nothing of it until it repeats its SYN ACK."""
+
+    def __init__(self):
+        self.opening, self.lost = set(), set()
+
+    def __call__(self, datagram, to_node):
+        connection = ends(datagram, to_node)
+        if not to_node or connection is None or connection in self.lost:
+            return False
+        segment = IP(datagram).getlayer(TCP)
+        if segment.flags == "S":
+            self.opening.add(connection)
+        if connection not in self.opening or segment.flags != "A" or segment.payload:
+            return False
+        self.lost.add(connection)
+        return True
+
+
+def greeted_through_lost_handshakes(site, rate, clients):
+    """How many of `clients` telnet clients, one after another, each with its final ACK lost, get the login prompt
+    under `rate` SYNs a second forged from made-up addresses."""
+    site.bridge.lose = lost = LostHandshakeEnds()
+    greeted = 0
+    with SynFlood(site.bridge, rate) as forger:
+        wait_until(lambda: forger.sent >= 3 * rate, "three seconds of forged SYNs")
+        for _ in range(clients):
+            with LineClient(socket.create_connection((NODE, PORTS["telnetd"]), CONNECT_SECONDS)) as client:
+                with contextlib.suppress(TimeoutError):
+                    client.expect("Login: ")
+                    greeted += 1
+    site.bridge.lose = None
+    assert len(lost.lost) == clients
+    return greeted
+
+
+def test_clients_whose_final_acknowledgement_is_lost_still_connect_under_a_flood_of_syns(site):
+    """A server that speaks first, and clients that wait for it: only the repeated SYN ACK brings them together."""
+    site.start("httpd", clock_rate=1)
+    assert greeted_through_lost_handshakes(site, rate=100, clients=6) == 6
+
+
+def test_a_client_held_off_for_room_waits_through_a_flood_of_syns(site):
+    """A client, played by hand, answers its SYN ACK when its address has reached its share since: it has its
+    connection, and the node lets it in once others have ended, however many SYNs are forged meanwhile."""
+    site.start("httpd", clock_rate=1)
+    port, heard = 4322, []
+    connection = ((HOST, port), (NODE, PORTS["telnetd"]))
+    site.bridge.lose = lambda datagram, to_node: (not to_node and ends(datagram, to_node) == connection
+                                                  and not heard.append(IP(datagram).getlayer(TCP)))
+
+    def client(flags, seq, ack=0):
+        return bytes(IP(src=HOST, dst=NODE) / TCP(sport=port, dport=PORTS["telnetd"], flags=flags, seq=seq, ack=ack))
+
+    def answers():
+        return [it for it in heard if it.flags == "SA"]
+
+    site.bridge.inject(client("S", 1000))
+    cookie = wait_until(answers, "the SYN ACK")[0].seq
+    share = [LineClient(socket.create_connection((NODE, PORTS["telnetd"]), CONNECT_SECONDS)) for _ in range(10)]
+    for other in share:
+        other.expect("Login: ")
+    with SynFlood(site.bridge, rate=250) as forger:
+        site.bridge.inject(client("A", 1001, cookie + 1))
+        flooded = forger.sent + 500
+        wait_until(lambda: forger.sent >= flooded, "two seconds of forged SYNs behind its answer")
+        assert not any("R" in it.flags for it in heard)
+        for other in share[:2]:
+            other.connection.close()
+        repeats = len(answers())
+        wait_until(lambda: answers()[repeats:], "a repeat of the SYN ACK")
+        site.bridge.inject(client("A", 1001, cookie + 1))
+        wait_until(lambda: b"Login: " in b"".join(bytes(it.payload) for it in heard), "the greeting")
+        assert not any("R" in it.flags for it in heard)
+    site.bridge.inject(client("R", 1001))
+    for other in share[2:]:
+        other.connection.close()
+
+
+def test_many_addresses_with_one_silent_connection_each_push_out_no_login_and_no_download(site):
+    """With the five listeners they fill the table, and all hold as much as each other, the user's address soon the
+    most; the newcomer pushes out whoever has gone longest without progress."""
+    strangers = [f"44.0.0.{number}" for number in range(10, 46)]
+    site.start(*SERVERS, files={"big.htm": "x" * 300_000},
+               ip_script=[f"arp add {address} slip sdev0" for address in strangers])
+    for address in strangers:
+        ip(f"address add {address}/32 dev tun0")
+    rounds, logins, downloads = 10, 0, 0
+    with contextlib.ExitStack() as stack:
+        held = [stack.enter_context(KeptConnections(address, silent_telnet, 1)) for address in strangers]
+        wait_until(lambda: sum(it.held for it in held) >= 36, "a silent connection from each address")
+        for _ in range(rounds):
+            download = {}
+            fetch = threading.Thread(target=lambda: download.update(
+                page=served(lambda: curl("--max-time", "120", f"http://{NODE}/big.htm"))))
+            fetch.start()
+            logins += served(telnet_login)
+            fetch.join()
+            downloads += download["page"] == b"x" * 300_000
+        assert sum(it.opened for it in held) > 36
+    assert (logins, downloads) == (rounds, rounds)
+
+
+def test_logins_of_made_up_callsigns_keep_nobody_out(site):
+    """Without teluser.net every well-formed callsign gets in without a password; such a login proves nothing and
+    gives way as a stranger's connection does."""
+    strangers = [f"44.0.0.{number}" for number in range(3, 7)]
+    site.start(*SERVERS, ip_script=[f"arp add {address} slip sdev0" for address in strangers])
+    for address in strangers:
+        ip(f"address add {address}/32 dev tun0")
+    rounds = 8
+    with contextlib.ExitStack() as stack:
+        held = [stack.enter_context(KeptConnections(address, made_up_login, 9)) for address in strangers]
+        wait_until(lambda: sum(it.held for it in held) >= 35, "the table held by made-up logins")
+        logins = sum(served(telnet_login) for _ in range(rounds))
+    assert (logins, rounds) == (rounds, rounds)

@@ -134,6 +134,47 @@ def test_a_channel_whose_link_has_failed_takes_the_next_caller_while_the_operato
     terminal.expect("again\r\n")
 
 
+def test_callers_who_hang_up_while_no_host_program_reads_hold_no_more_than_the_room_of_the_channels(node_on_air, air):
+    host = Host(node_on_air().terminal, 1)
+    channels = [1]
+    while host.command(channels[-1], "I N0OP") == (SUCCESS, b""):
+        channels.append(channels[-1] + 1)
+    channels.pop()
+    room_of_a_channel = 20
+    # What the node holds meanwhile for the links of callers that it is refusing.
+    in_passing = 20
+
+    def free_buffers():
+        return int(host.command(0, "@B")[1]) // 7
+
+    free_at_first = free_buffers()
+    taken = refused = 0
+    for caller in range(100):
+        station = air.station(f"N{caller // 26}C{chr(65 + caller % 26)}")
+        try:
+            link = station.connect("N0OP", via=["N0NODE"])
+        except Refused:
+            refused += 1
+            continue
+        taken += 1
+        for line in range(5):
+            link.send(f"line {line}\n")
+        link.drain()
+        link.disconnect()
+    held = free_at_first - free_buffers()
+    assert held <= len(channels) * room_of_a_channel + in_passing, f"{taken} taken, {refused} refused, {held} held"
+    assert refused > 0
+
+    notices = []
+    for channel in channels:
+        while (answer := host.command(channel, "G"))[0] != SUCCESS:
+            if answer[0] == LINK_MESSAGE:
+                notices.append(answer[1].split(" ")[1])
+    assert notices == ["CONNECTED", "DISCONNECTED"] * taken, "the host program learns of each connect and its end"
+    assert free_at_first - free_buffers() <= in_passing
+    air.station("N0DX").connect("N0OP", via=["N0NODE"]).disconnect()
+
+
 def test_channel_zero_sends_unproto_and_port_options_reach_the_driver(node_on_air, air):
     terminal = node_on_air().terminal
     for command in ("S0", "C 0:CQ v N0DIGI", "#db 0:1", "#db 0:", "#port"):

@@ -7,9 +7,12 @@ import re
 import signal
 import socket
 import struct
+import subprocess
+import threading
 import time
 
 import pytest
+from scapy.layers.inet import IP, UDP
 
 from channel import KissChannel, UdpChannel
 from clients import process_id, run
@@ -53,8 +56,11 @@ def udp_socket(port=0):
     return udp
 
 
-def dig(name):
-    return run("dig", f"@{NODE}", "+short", "+tries=10", name).decode().split()
+def dig(name, *options):
+    """The answer's records, or none when no answer came (dig's own remarks begin with a semicolon)."""
+    command = ("dig", f"@{NODE}", "+short", *(options or ["+tries=10"]), name)
+    output = subprocess.run(command, stdout=subprocess.PIPE, timeout=2 * PATIENCE).stdout.decode()
+    return [word for line in output.splitlines() if not line.startswith(";") for word in line.split()]
 
 
 def test_dig_is_answered_from_upstream_and_from_the_cache(site, dnsmasq, build):
@@ -133,7 +139,7 @@ def test_the_name_server_asks_upstream_so_that_no_stranger_can_answer_in_its_pla
     assert unforeseeable([int.from_bytes(identifier, "big") for _, identifier in asked])
 
 
-def test_unanswered_questions_are_given_up_and_a_question_goes_upstream_once_for_all_who_ask_it(site):
+def test_unanswered_questions_give_way_and_a_question_goes_upstream_once_for_all_who_ask_it(site):
     rate = 2
     shared = "shared.example"
     with udp_socket(53) as upstream, contextlib.ExitStack() as sockets:
@@ -141,7 +147,7 @@ def test_unanswered_questions_are_given_up_and_a_question_goes_upstream_once_for
         stranger, *clients = (sockets.enter_context(udp_socket()) for _ in range(9))
         for number in range(24):
             stranger.sendto(dns_query(number, f"silent{number}.example"), (NODE, 53))
-        for _ in range(16):  # what takes every forwarder, and is never answered
+        for _ in range(24):  # more than the forwarders hold, and never answered: the oldest give way
             assert b"silent" in upstream.recv(512)
         asked = time.monotonic()
 
@@ -168,6 +174,71 @@ def test_unanswered_questions_are_given_up_and_a_question_goes_upstream_once_for
         upstream.sendto(dns_answer(query, "44.1.2.3"), (NODE, port))
         for identifier, client in enumerate(clients, 100):
             assert client.recv(512) == dns_answer(dns_query(identifier, shared), "44.1.2.3")
+
+
+class Upstream:
+    """A name server that answers each question for ordinary*.example at once and never one for another name."""
+
+    def __init__(self):
+        self.silent = 0  # the questions that it never answers
+        self._socket = udp_socket(53)
+        self._socket.settimeout(0.1)
+        self._running = True
+        self._thread = threading.Thread(target=self._run, daemon=True)
+
+    def __enter__(self):
+        self._thread.start()
+        return self
+
+    def __exit__(self, *_):
+        self._running = False
+        self._thread.join()
+        self._socket.close()
+
+    def _run(self):
+        while self._running:
+            with contextlib.suppress(TimeoutError):
+                query, sender = self._socket.recvfrom(512)
+                if b"ordinary" in query:  # the question ends four bytes behind the name; dig adds a record
+                    self._socket.sendto(dns_answer(query[:query.index(b"\0", 12) + 5], "44.1.2.3"), sender)
+                else:
+                    self.silent += 1
+
+
+class QuestionFlood:
+    """Questions that nobody else asks, `rate` a second from made-up addresses, until the end of its scope."""
+
+    def __init__(self, bridge, rate):
+        self.bridge, self.rate, self.sent = bridge, rate, 0
+        self._running = True
+        self._thread = threading.Thread(target=self._run, daemon=True)
+
+    def __enter__(self):
+        self._thread.start()
+        return self
+
+    def __exit__(self, *_):
+        self._running = False
+        self._thread.join()
+
+    def _run(self):
+        start = time.monotonic()
+        while self._running:
+            while self.sent < (time.monotonic() - start) * self.rate:
+                source = f"10.3.{random.randrange(256)}.{random.randrange(1, 255)}"
+                query = dns_query(self.sent, f"flood{self.sent}.example")
+                self.bridge.inject(bytes(IP(src=source, dst=NODE) / UDP(sport=random.randrange(1024, 65536),
+                                                                        dport=53) / query))
+                self.sent += 1
+            time.sleep(0.01)
+
+
+def test_questions_that_upstream_never_answers_keep_no_ordinary_question_waiting(site):
+    site.start(f"named {HOST}")
+    with Upstream() as upstream, QuestionFlood(site.bridge, rate=100):
+        wait_until(lambda: upstream.silent >= 32, "the flood upstream, twice what the forwarders hold")
+        for number in range(20):
+            assert dig(f"ordinary{number}.example", "+tries=3", "+time=2") == ["44.1.2.3"], number
 
 
 def test_the_resolver_asks_so_that_no_stranger_can_answer_in_its_servers_place(site):

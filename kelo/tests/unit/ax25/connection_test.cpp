@@ -7,6 +7,9 @@
 #include "ax25/receive.h"
 #include "ax25/requests.h"
 #include "ax25/tnc_config.h"
+#include "command/node_config.h"
+#include "os/clock.h"
+#include "runtime/format.h"
 #include "runtime/text.h"
 #include "tests/support/monitor_listener.h"
 #include "tests/support/radio.h"
@@ -204,6 +207,48 @@ TEST_F(Connection, DisconnectWaitsForTheLastAcknowledgementUnlessAskedTwice)
     EXPECT_EQ(radio.run(), "DISC+");
     EXPECT_EQ(radio.hear("RR0+"), "DM-");
     EXPECT_EQ(read_all(hasty), "<DISCONNECTED>");
+    EXPECT_TRUE(radio.pool_is_whole());
+}
+
+// However many frames a station has taken, one that is still busy three busy delays after the disconnect was asked
+// for is disconnected without the rest. One that takes its frames slowly without being busy gets them all.
+TEST_F(Connection, ADisconnectWaitsForASlowStationButNotForOneThatStaysBusy)
+{
+    const uint32_t patience = 3 * node_config.transport.bsydelay;
+    constexpr uint32_t minute_ms = 60'000;
+    for (const bool busy : {true, false}) {
+        l2link& link = radio.connect();
+        radio.queue(link, "abcdefghij");
+        l2_disconnect(link);
+        const uint32_t asked = msclock();
+        uint32_t last_taken = asked;
+        unsigned taken = 0;
+        std::string heard;
+        while (heard.find("DISC+") == std::string::npos && msclock() - asked < 2 * patience) {
+            heard = radio.pass(1000);
+            const bool polled = heard.find('+') != std::string::npos;
+            if (busy && polled) {
+                taken += taken < max_window ? 1 : 0; // one frame a poll, as long as there are frames sent
+                heard += radio.hear(formatted("RNR%d-", taken));
+            } else if (!busy && msclock() - last_taken >= minute_ms) {
+                last_taken = msclock();
+                heard += radio.hear(formatted("RR%dv", ++taken % sequence_modulus));
+            } else if (!busy && polled) {
+                heard += radio.hear(formatted("RR%d-", taken % sequence_modulus));
+            }
+        }
+        const uint32_t kept = msclock() - asked;
+        ASSERT_NE(heard.find("DISC+"), std::string::npos) << (busy ? "busy" : "slow");
+        if (busy) {
+            EXPECT_GE(kept, patience);
+            EXPECT_LT(kept, patience + minute_ms);
+        } else {
+            EXPECT_EQ(taken, 10U);
+            EXPECT_GT(kept, patience);
+        }
+        EXPECT_EQ(radio.hear("UA-"), "");
+        EXPECT_EQ(read_all(link), "<DISCONNECTED>");
+    }
     EXPECT_TRUE(radio.pool_is_whole());
 }
 

@@ -2,6 +2,7 @@
 #include "flexnet/destinations.h"
 #include "tests/support/files.h"
 #include "tests/support/flexnet_partner.h"
+#include "tests/support/monitor_listener.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,49 @@ TEST_F(FlexnetTable, ALinkThatTheNodeOpensIsGreetedOnce)
     for (; !link.send_ring.empty(); l2_drop_oldest(link))
         greeting += text_of(link.send_ring.at(0)->info());
     EXPECT_EQ(greeting, "00%!\r");
+}
+
+TEST_F(FlexnetTable, OnlyTheAnswerToAProbeMeasuresTheLink)
+{
+    run(flexnet_cmd, "add 0:peer");
+    const fl_link& entry = *fl_find(ax25_aton("PEER"));
+    ASSERT_TRUE(run_until([&] { return entry.connection != nullptr; }));
+    l2link& link = *entry.connection;
+    run_for(10000); // the partner takes its time to answer the connect
+    node.hear("UA-", "PEER>NODE");
+    fl_linkup(link);
+    FlexnetPartner peer(link);
+    peer.heard();
+    const auto time = [] { return fdest_time(ax25_aton("PEER")); };
+
+    peer.say("00%!\r");
+    peer.say("110\r");
+    EXPECT_EQ(entry.state.own_rtt_ms, unmeasured_rtt_ms);
+    EXPECT_EQ(time(), flexnet_unknown);
+
+    const std::string probe = "2" + std::string(240, ' ');
+    ASSERT_TRUE(run_until([&] { return !link.send_ring.empty(); }));
+    EXPECT_EQ(peer.heard(), probe);
+    run_for(1000);
+    peer.say("130\r");
+    EXPECT_EQ(time(), (1000 + 3000 + 100) / 200);
+    const std::uint32_t measured = entry.state.own_rtt_ms;
+    for (int extra = 0; extra < 20; ++extra) {
+        run_for(500);
+        peer.say("1870\r");
+    }
+    EXPECT_EQ(entry.state.own_rtt_ms, measured);
+    EXPECT_EQ(time(), 20);
+
+    ASSERT_TRUE(run_until([&] { return !link.send_ring.empty(); }, 200000));
+    EXPECT_EQ(peer.heard(), probe);
+    run_for(70000);
+    MonitorListener log;
+    peer.say("10\r");
+    peer.say("10\r");
+    EXPECT_EQ(log.take(), "FlexLink:Link time > 60000 ms\r");
+    EXPECT_EQ(time(), 20);
+    EXPECT_EQ(fl_linktime(entry), 20);
 }
 
 TEST_F(FlexnetTable, TheNodeAnswersToARangeOfSsids)

@@ -163,9 +163,27 @@ TEST_F(Flexnet, QueriesGoOnAndAnswersComeBack)
     }
     right.say("7#    3START NODE RIGHT FAR\r");
     EXPECT_EQ(left.heard(), "7$    3START NODE RIGHT FAR\r");
+    left.say("3START 000 \r");
+    EXPECT_EQ(right.say("7#    3START NODE RIGHT FAR\r"), "") << "back where it came from";
 
     left.say("6!    3NODE START NODE FAR\r");
     EXPECT_EQ(time_to("FAR"), flexnet_unknown);
+}
+
+TEST_F(Flexnet, APartnerAskingForTheNodeIsAnsweredAtEveryLinkUp)
+{
+    ASSERT_TRUE(run_until([&] { return !left.link.send_ring.empty(); }));
+    left.heard();
+    left.say("110\r");
+    ASSERT_LT(time_to("LEFT"), flexnet_unreachable);
+
+    fl_linkdown(left.link);
+    EXPECT_EQ(time_to("LEFT"), flexnet_unknown);
+    fl_linkup(left.link);
+    EXPECT_EQ(left.heard(), "00%!\r");
+    EXPECT_EQ(left.say("6!    3LEFT NODE\r"), "7\"    3LEFT NODE\r");
+    left.say("00%!\r");
+    EXPECT_EQ(left.say("6!`   3LEFT NODE\r"), "7\"`   3LEFT NODE\r");
 }
 
 TEST_F(Flexnet, APathIsLedThroughThePartnerAndItsDigipeaters)

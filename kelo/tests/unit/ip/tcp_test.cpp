@@ -7,6 +7,9 @@
 
 #include <gtest/gtest-spi.h>
 
+#include <map>
+#include <random>
+
 namespace kelo::test {
 namespace {
 
@@ -307,8 +310,8 @@ TEST_F(Tcp, AHandshakeThatFindsItsAddressAtItsShareWaitsForRoom)
 
 TEST_F(Tcp, AHandshakeHeldOffIsResetOnceNoSynAckWillBeRepeatedToIt)
 {
-    // Five wait in the backlog. The next peers wait for a greeting: for one the repeats run out, for the other
-    // strangers' SYNs take the place of its SYN ACK, and nothing more would ever reach either.
+    // Five wait in the backlog. The next peers wait for a greeting: for one the repeats run out, for another its SYN
+    // ACK has to give way to newer ones, and nothing more would ever reach either.
     for (peer.port = 1; peer.port <= 6; ++peer.port) {
         peer.send("S", 0, 0);
         EXPECT_EQ(peer.send("A", 1, 1), "");
@@ -320,14 +323,34 @@ TEST_F(Tcp, AHandshakeHeldOffIsResetOnceNoSynAckWillBeRepeatedToIt)
     }
     EXPECT_EQ(after(15), "R 1 0;");
 
+    // SYNs, even from its own address, push out first the answers that nobody has answered; then only a peer held
+    // off pushes out the oldest one held off.
     peer.port = 7;
     peer.send("S", 0, 0);
+    const uint32_t held_off = peer.node_iss;
     EXPECT_EQ(peer.send("A", 1, 1), "");
     TcpPeer stranger{.port = 100};
     std::string heard;
-    for (; stranger.port < 116; ++stranger.port)
+    for (; stranger.port < 140; ++stranger.port)
         heard += stranger.send("S", 0, 0);
-    EXPECT_EQ(std::ranges::count(heard, 'R'), 1) << heard;
+    EXPECT_EQ(std::ranges::count(heard, 'R'), 0) << heard;
+    for (stranger.port = 200; stranger.port < 215; ++stranger.port) {
+        stranger.send("S", 0, 0);
+        EXPECT_EQ(stranger.send("A", 1, 1), "") << stranger.port;
+    }
+    const tcp_header syn{.source_port = 215, .destination_port = 80, .flags = tcp_syn, .window = 2048};
+    from_slip(make_datagram(Protocol::tcp, host_ip, node_ip, tcp_bytes(syn, {})));
+    settle();
+    std::vector<tcp_header> resets;
+    for (const SentPacket& packet : take_packets()) {
+        const Datagram datagram = packet.datagram();
+        ByteReader reader(datagram.data);
+        if (const tcp_header header = read_tcp_header(reader).value(); header.has(tcp_rst))
+            resets.push_back(header);
+    }
+    ASSERT_EQ(resets.size(), 1U);
+    EXPECT_EQ(resets[0].destination_port, 7);
+    EXPECT_EQ(resets[0].seq, held_off + 1);
     EXPECT_EQ(records(TcpState::established), 5U);
 
     // Data is sent again, and may find room then.
@@ -338,6 +361,113 @@ TEST_F(Tcp, AHandshakeHeldOffIsResetOnceNoSynAckWillBeRepeatedToIt)
     peer.hear();
     peer.node_iss = answered;
     EXPECT_EQ(peer.send("PA", 1, 1, "HELO"), "");
+}
+
+TEST_F(Tcp, AHandshakeWithoutRoomWhoseSynAckWasPushedOutWaitsAllTheSame)
+{
+    for (peer.port = 1; peer.port <= 5; ++peer.port) {
+        peer.send("S", 0, 0);
+        peer.send("A", 1, 1);
+    }
+    peer.port = 6;
+    peer.send("S", 0, 0);
+    const uint32_t answered = peer.node_iss;
+    TcpPeer stranger{.port = 100};
+    for (; stranger.port < 116; ++stranger.port)
+        stranger.send("S", 0, 0);
+    peer.node_iss = answered;
+    EXPECT_EQ(peer.send("A", 1, 1), "");
+
+    EXPECT_TRUE(tcp_accept(listener));
+    pass_seconds(3);
+    const std::vector<SentPacket> sent = take_packets();
+    EXPECT_TRUE(std::ranges::any_of(sent, [&](const SentPacket& packet) {
+        const Datagram datagram = packet.datagram();
+        ByteReader reader(datagram.data);
+        const tcp_header header = read_tcp_header(reader).value();
+        return header.destination_port == 6 && header.has(tcp_syn) && header.seq == answered;
+    }));
+    EXPECT_EQ(peer.send("A", 1, 1), "");
+    EXPECT_EQ(records(TcpState::established), 6U);
+}
+
+// SYNs forged from made-up addresses, `per_second` of them, while the clock runs on in tenths of a second; and the SYN
+// ACKs that the node sent meanwhile to each address and port.
+struct SynFlood {
+    std::minstd_rand random{1};
+    std::map<std::pair<uint32_t, uint16_t>, int> answers;
+
+    void run(unsigned per_second, unsigned tenths)
+    {
+        for (unsigned tenth = 0; tenth < tenths; ++tenth) {
+            for (unsigned sent = 0; sent < per_second / 10; ++sent) {
+                const Endpoint from{ip_addr::from_number(0x0A00'0000 | (random() & 0xFF'FFFF)),
+                                    static_cast<uint16_t>(1024 + random() % 60'000)};
+                const tcp_header syn{.source_port = from.port,
+                                     .destination_port = 80,
+                                     .seq = static_cast<uint32_t>(random()),
+                                     .flags = tcp_syn,
+                                     .window = 2048};
+                from_slip(make_datagram(Protocol::tcp, from.address, node_ip, tcp_bytes(syn, {})));
+            }
+            advance_clock(100);
+            settle();
+            hear();
+        }
+    }
+
+    void hear()
+    {
+        for (const SentPacket& packet : take_packets()) {
+            const Datagram datagram = packet.datagram();
+            ByteReader reader(datagram.data);
+            const tcp_header header = read_tcp_header(reader).value();
+            if (header.has(tcp_syn) && header.has(tcp_ack))
+                ++answers[{datagram.header.destination.number(), header.destination_port}];
+        }
+    }
+
+    int answered(const TcpPeer& peer) const
+    {
+        const auto found = answers.find({peer.address.number(), peer.port});
+        return found == answers.end() ? 0 : found->second;
+    }
+};
+
+TEST_F(Tcp, ClientsWhoseAcknowledgementIsLostGetTheirRepeatThroughAFlood)
+{
+    // Each client has its connection; the node learns of it only from the answer to a repeated SYN ACK.
+    ip_command("iproute add 10.0.0.0/8 slip 44.0.0.1; iproute add 44.1.0.0/16 slip 44.0.0.1");
+    SynFlood flood;
+    std::vector<TcpPeer> clients;
+    for (uint16_t number = 1; number <= 8; ++number) {
+        clients.push_back({.address = ip_addr{{44, 1, 0, static_cast<uint8_t>(number)}}, .port = number});
+        clients.back().send("S", 0, 0);
+        flood.run(100, 5);
+    }
+    flood.run(100, 40);
+    size_t connected = 0;
+    for (TcpPeer& client : clients) {
+        EXPECT_GE(flood.answered(client), 1) << client.port;
+        if (flood.answered(client) > 0)
+            client.send("A", 1, 1);
+        connected += tcp_accept_timeout(listener, 0) != nullptr;
+    }
+    EXPECT_EQ(connected, clients.size());
+}
+
+TEST_F(Tcp, ABurstOfSynsFromOneAddressDrawsFewRepeats)
+{
+    // The node must not multiply what a stranger sends to the address that he names.
+    for (peer.port = 1000; peer.port < 1200; ++peer.port)
+        EXPECT_EQ(peer.send("S", 0, 0), "SA 0 1;");
+    pass_seconds(61);
+    const std::string repeats = peer.hear();
+    size_t count = 0;
+    for (size_t at = repeats.find("SA"); at != repeats.npos; at = repeats.find("SA", at + 1))
+        ++count;
+    EXPECT_EQ(count, 64U);
+    EXPECT_EQ(repeats.find('R'), repeats.npos);
 }
 
 TEST_F(Tcp, ARepeatedSynDrawsTheSameSynAck)
@@ -535,6 +665,47 @@ TEST_F(Tcp, AFullTableMakesRoomForANewcomerAtTheCostOfTheLeastClaim)
     EXPECT_EQ(read(held[10]), "<-1>");
     EXPECT_EQ(held[2]->state, TcpState::established);
     EXPECT_EQ(user->state, TcpState::established);
+}
+
+// One connection each from many addresses ties them all as holders; what decides is who has moved data last.
+TEST_F(Tcp, AFullTableMakesRoomAtTheCostOfTheConnectionThatHasGoneLongestWithoutProgress)
+{
+    ip_command("iproute add 44.1.0.0/16 slip 44.0.0.1");
+    std::vector<TcpSocket> held;
+    const auto connect_from = [&](uint16_t number) {
+        peer.address = ip_addr{{44, 1, static_cast<uint8_t>(number / 200), static_cast<uint8_t>(number % 200)}};
+        peer.port = number;
+        held.push_back(peer.connect(listener));
+        return held.back()->snd.una - 1;
+    };
+    const uint32_t typing_iss = connect_from(1);
+    const uint32_t loading_iss = connect_from(2);
+    for (uint16_t number = 3; number <= 39; ++number)
+        connect_from(number);
+    ASSERT_EQ(records(), 40U);
+    pass_seconds(5);
+
+    // One user types a line, the other has his download acknowledged.
+    peer.address = ip_addr{{44, 1, 0, 1}};
+    peer.port = 1;
+    peer.node_iss = typing_iss;
+    peer.send("PA", 1, 1, "ab1cd\r");
+    peer.address = ip_addr{{44, 1, 0, 2}};
+    peer.port = 2;
+    peer.node_iss = loading_iss;
+    EXPECT_EQ(write(held[1], 100), "PA 1 1 +100;");
+    pass_seconds(5);
+    peer.send("A", 1, 101);
+    pass_seconds(5);
+
+    for (uint16_t number = 100; number <= 102; ++number)
+        EXPECT_TRUE(connect_from(number));
+    EXPECT_EQ(held[0]->state, TcpState::established);
+    EXPECT_EQ(held[1]->state, TcpState::established);
+    EXPECT_EQ(read(held[0]), "ab1cd\r");
+    for (const size_t silent : {2, 3, 4})
+        EXPECT_EQ(held[silent]->state, TcpState::free) << silent;
+    EXPECT_EQ(held[5]->state, TcpState::established);
 }
 
 // What a connection had still to send when the node was reset is not sent by the node that boots after it.

@@ -10,12 +10,15 @@
 #include "session/handle_pool.h"
 #include "session/hooks.h"
 #include "session/outgoing.h"
+#include "session/user_table.h"
 #include "tests/support/fake_connection.h"
 #include "tests/support/neighbour.h"
 #include "tests/support/processes.h"
 #include "tests/support/radio.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace kelo::test {
 namespace {
@@ -317,6 +320,59 @@ TEST_F(Transport, ACircuitLeftToASlowPeerAfterItsUserHasGoneDeliversAllItsData)
     send(Opcode::disconnect_ack);
     settle();
     EXPECT_EQ(l7_used(), 0U);
+}
+
+// However many packets the peer takes meanwhile, a relayed circuit whose user has gone is ended once the peer is still
+// busy three busy delays after the user went; a slow peer that is not busy gets all that the user sent.
+TEST_F(Transport, ARelayWhoseUserHasGoneEndsOnlyIfThePeerStaysBusy)
+{
+    const uint32_t patience = 3 * node_config.transport.bsydelay;
+    constexpr uint32_t minute_ms = 60'000;
+    constexpr uint8_t lines = 20;
+    for (const bool busy : {true, false}) {
+        FakeConnection user;
+        user.connect();
+        user.send("c n0peer\r");
+        accept();
+        for (int line = 0; line < lines; ++line)
+            user.send(formatted("line %d\r", line));
+        acknowledge(0, busy ? flag_choke : 0);
+        user.indicate(Indication::disconnected);
+        const uint32_t gone = msclock();
+
+        std::set<std::string> delivered;
+        uint8_t taken = 0;
+        bool ended = false;
+        while (!ended && msclock() - gone < patience + lines * minute_ms) {
+            pass_time(busy ? 10'000 : minute_ms);
+            bool probed = false;
+            for (const std::string& bytes : peer.take()) {
+                const Packet packet = Packet::of(bytes);
+                ended = ended || packet.header.opcode == Opcode::disconnect_request;
+                if (packet.header.opcode == Opcode::information) {
+                    delivered.insert(packet.data);
+                    probed = true;
+                }
+            }
+            // The busy peer takes one packet whenever the node tries one; the slow one takes one a minute.
+            if (!ended && (probed || !busy) && taken < lines)
+                acknowledge(++taken, busy ? flag_choke : 0);
+        }
+        const uint32_t kept = msclock() - gone;
+        ASSERT_TRUE(ended) << (busy ? "busy" : "slow");
+        if (busy) {
+            EXPECT_GE(kept, patience);
+            EXPECT_LT(kept, patience + node_config.transport.bsydelay);
+            EXPECT_LT(delivered.size(), lines);
+        } else {
+            EXPECT_EQ(delivered.size(), lines);
+            EXPECT_GT(kept, patience);
+        }
+        send(Opcode::disconnect_ack);
+        settle();
+        EXPECT_EQ(l7_used(), 0U);
+        EXPECT_EQ(user_count(), 0U);
+    }
 }
 
 TEST_F(Transport, OnlyALoopThatTheTerminalOpenedAndHoldsIsTheOperators)

@@ -29,6 +29,13 @@ std::string record(unsigned type, uint32_t ttl, const std::string& data)
 
 const std::string address_record = record(1, 60, "\x2C\1\2\3");
 
+// No answer, only where to ask next: the servers of "org".
+std::string referral(unsigned identifier, unsigned flags)
+{
+    const std::string servers = "\xC0\x0F" + be16(2) + be16(1) + be32(172'800) + be16(4) + "\1a\xC0\x0F";
+    return be16(identifier) + be16(flags) + be16(1) + be16(0) + be16(1) + be16(0) + question + servers;
+}
+
 unsigned identifier_of(const SentUdp& query)
 {
     return static_cast<uint8_t>(query.data.at(0)) << 8 | static_cast<uint8_t>(query.data.at(1));
@@ -90,7 +97,8 @@ TEST_F(NameServer, OnlyTheRealAnswerIsRelayedAndItServesUntilItsSmallestTtlIsOve
     send_udp({host_ip, 54}, port, answer);
     for (const std::string& forged :
          {message(identifier_of(forwarded) ^ 1, 0x8180, answers), message(identifier_of(forwarded), 0x0180, answers),
-          message(identifier_of(forwarded), 0x8180, answers, "\2AB\3org\0\0\1\0\1"s), answer.substr(0, 50)})
+          message(identifier_of(forwarded), 0x8180, answers, "\2AB\3org\0\0\1\0\1"s),
+          message(identifier_of(forwarded), 0x8980, answers), answer.substr(0, 50)})
         send_udp(server, port, forged);
     EXPECT_TRUE(take_udp().empty());
 
@@ -116,13 +124,37 @@ TEST_F(NameServer, FailuresAndCutAnswersAreRelayedButNotKept)
     const std::string oversized = message(7, 0x8180, {address_record, record(16, 60, std::string(500, 't'))});
     const std::string cut = message(7, 0x8380, {address_record, record(16, 60, std::string(500, 't'))}).substr(0, 512);
     for (const std::string& answer :
-         {message(7, 0x8183, {address_record}), message(7, 0x8180), oversized, cut,
+         {message(7, 0x8183, {address_record}), message(7, 0x8180), referral(7, 0x8180), oversized, cut,
           message(7, 0x8180, {record(41, 60, "")}), message(7, 0x8180, {record(1, 0, "1234")})}) {
         const SentUdp forwarded = ask_upstream();
         send_udp(server, forwarded.node_port, std::string(answer).replace(0, 2, forwarded.data, 0, 2));
         EXPECT_EQ(only_datagram().data, answer == oversized ? cut : answer);
     }
     EXPECT_TRUE(holds(ip_command("dns list"), "   0 entries"));
+}
+
+// A question without recursion, or without checks, draws another answer, which nobody who asked otherwise gets.
+TEST_F(NameServer, OnlyQuestionsAskedAlikeShareAnAnswer)
+{
+    constexpr Endpoint stranger{stranger_ip, 4000};
+    send_udp(stranger, 53, message(5, 0x0000));
+    const SentUdp not_recursive = only_datagram();
+    const SentUdp recursive = ask_upstream();
+    const SentUdp unchecked = ask_upstream(message(8, 0x0110));
+
+    send_udp(server, not_recursive.node_port, referral(identifier_of(not_recursive), 0x8080));
+    const SentUdp relayed = only_datagram();
+    EXPECT_EQ(std::tie(relayed.receiver, relayed.data), std::tuple(stranger, referral(5, 0x8080)));
+    send_udp(server, recursive.node_port, message(identifier_of(recursive), 0x8180, {address_record}));
+    EXPECT_EQ(only_datagram().data, message(7, 0x8180, {address_record}));
+    send_udp(server, unchecked.node_port, message(identifier_of(unchecked), 0x8190, {address_record}));
+    EXPECT_EQ(only_datagram().data, message(8, 0x8190, {address_record}));
+
+    send_udp(client, 53, message(9, 0x0100));
+    EXPECT_EQ(only_datagram().data, message(9, 0x8180, {address_record}));
+    send_udp(client, 53, message(10, 0x0110));
+    EXPECT_EQ(only_datagram().data, message(10, 0x8190, {address_record}));
+    ask_upstream(message(11, 0x0000));
 }
 
 TEST_F(NameServer, TheSysopsEntryReplacesALearnedOneAndStays)
@@ -135,6 +167,8 @@ TEST_F(NameServer, TheSysopsEntryReplacesALearnedOneAndStays)
     advance_clock(7'200'000);
     send_udp(client, 53, message(9, 0x0100));
     EXPECT_EQ(only_datagram().data, message(9, 0x8180, {record(1, 3600, "\1\2\3\4")}));
+    send_udp(client, 53, message(10, 0x0010));
+    EXPECT_EQ(only_datagram().data, message(10, 0x8180, {record(1, 3600, "\1\2\3\4")}));
     stop();
     EXPECT_EQ(ip_command("dns list"), "'dns' is no command\n");
 }
@@ -143,7 +177,7 @@ TEST_F(NameServer, AFullCacheLearnsAgainWhenEntriesExpire)
 {
     const auto learn = [](unsigned type) {
         const std::string answer = message(0, 0x8180, {address_record}, "\1a\0"s + be16(type) + be16(1));
-        dns_cache_add(bytes_of(answer));
+        dns_cache_add(bytes_of(answer), dns_recursion_desired);
         return dns_cache_find(*dns_parse_head(bytes_of(answer))) != nullptr;
     };
     for (unsigned type = 1024; type > 0; --type)
@@ -153,22 +187,48 @@ TEST_F(NameServer, AFullCacheLearnsAgainWhenEntriesExpire)
     EXPECT_TRUE(learn(2000));
 }
 
+// A question of its own for each number, "00" to "99".
+std::string numbered_question(unsigned number)
+{
+    return {'\2', static_cast<char>('0' + number / 10), static_cast<char>('0' + number % 10), '\0', '\0', '\1', '\0',
+            '\1'};
+}
+
 TEST_F(NameServer, AFloodOfQueriesLeavesStacksForUsers)
 {
     send_udp(client, 53, message(7, 0x8180, {address_record}));
     send_udp(client, 53, message(7, 0x0100).substr(0, 20));
+    send_udp(client, 53, message(7, 0x2900)); // an update
     EXPECT_TRUE(take_udp().empty());
 
     const size_t stacks = stack_avail();
-    for (unsigned identifier = 0; identifier < 100; ++identifier) { // each a question of its own, "00" to "99"
-        const std::string name = {'\2', static_cast<char>('0' + identifier / 10),
-                                  static_cast<char>('0' + identifier % 10)};
-        send_udp(client, 53, message(identifier, 0x0100, {}, name + "\0\0\1\0\1"s));
-    }
-    EXPECT_EQ(take_udp().size(), 16U);
+    for (unsigned identifier = 0; identifier < 100; ++identifier)
+        send_udp({stranger_ip, 4000}, 53, message(identifier, 0x0100, {}, numbered_question(identifier)));
+    EXPECT_EQ(take_udp().size(), 100U);
+    EXPECT_EQ(stack_avail(), stacks - 16);
     pass_seconds(11);
     EXPECT_EQ(stack_avail(), stacks);
     ask_upstream();
+}
+
+// A stranger's questions that the upstream server never answers keep nobody else waiting.
+TEST_F(NameServer, WhenEveryForwarderWaitsTheOldestQuestionGivesWay)
+{
+    std::vector<SentUdp> unanswered;
+    for (unsigned identifier = 0; identifier < 16; ++identifier) {
+        send_udp({stranger_ip, 4000}, 53, message(identifier, 0x0100, {}, numbered_question(identifier)));
+        unanswered.push_back(only_datagram());
+    }
+    const SentUdp forwarded = ask_upstream();
+    const auto answer = [](const SentUdp& query, const std::string& asked) {
+        send_udp(server, query.node_port, message(identifier_of(query), 0x8180, {address_record}, asked));
+    };
+    answer(unanswered[0], numbered_question(0));
+    EXPECT_TRUE(take_udp().empty());
+    answer(unanswered[1], numbered_question(1));
+    EXPECT_EQ(only_datagram().receiver, (Endpoint{stranger_ip, 4000}));
+    answer(forwarded, question);
+    EXPECT_EQ(only_datagram().data, message(7, 0x8180, {address_record}));
 }
 
 // The node that booted again knows none of the answers that the one before kept, and asks anew a question that the
@@ -212,6 +272,7 @@ TEST_F(Resolver, ItWaitsTenSecondsForAnAddressFromItsServer)
     send_udp({stranger_ip, 53}, query.node_port, answer);
     send_udp({host_ip, 54}, query.node_port, answer);
     send_udp(server, query.node_port, message(identifier_of(query), 0x0180, {address_record}));
+    send_udp(server, query.node_port, message(identifier_of(query), 0x8980, {address_record}));
     send_udp(server, query.node_port, message(identifier_of(query), 0x8180, {address_record}, "\2AB\3org\0\0\1\0\1"s));
     send_udp(server, query.node_port,
              message(identifier_of(query), 0x8180, {record(1, 60, "12345"), record(5, 60, "\2ab\0"s)}));

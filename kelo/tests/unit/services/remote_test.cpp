@@ -1,4 +1,5 @@
 #include "ax25/port_record.h"
+#include "main/startup.h"
 #include "port/device.h"
 #include "runtime/fcs.h"
 #include "services/remote_attach.h"
@@ -93,6 +94,13 @@ struct SlowDriver {
         return text;
     }
 };
+
+TEST_F(Remote, AnAttachEndsOnAResetThatComesBeforeItsFirstTurn)
+{
+    drvtab_set({{&SlowDriver::row, 1}, drvtab_lock().devices});
+    spawn("rattach", [] { rattach(argwords("rattach 44.0.0.1 9000 to sdev0 slow 2", 10)); });
+    EXPECT_EQ(node_reset(), 0U);
+}
 
 TEST_F(Remote, FramesPassBetweenThePeerAndALentDevice)
 {

@@ -1,6 +1,7 @@
 #include "session/ax25_endpoint.h"
 
 #include "command/node_config.h"
+#include "netrom/relay.h"
 #include "session/outgoing.h"
 #include "tests/unit/session/air_fixture.h"
 
@@ -18,6 +19,27 @@ struct Ax25Endpoint : AirFixture {
     {
         hear(0, path, "SABM+");
         return user_in_slot(user_count() - 1)->handle;
+    }
+
+    static std::uint32_t patience() { return 3 * node_config.transport.bsydelay; }
+
+    // Plays the station at the far end of `path`, which answers whatever the node sends with `answer` until the node
+    // disconnects, and then with UA. Returns how long the node took, or 0 if it held on for twice its patience.
+    static std::uint32_t disconnected_after(std::string_view path, std::string_view answer)
+    {
+        constexpr std::uint32_t round_ms = 10'000;
+        const std::uint32_t start = msclock();
+        while (msclock() - start < 2 * patience()) {
+            test::run_for(round_ms);
+            const std::string sent = answers();
+            if (sent.find("DISC") != std::string::npos) {
+                hear(0, path, "UA-");
+                return msclock() - start;
+            }
+            if (!sent.empty())
+                hear(0, path, answer);
+        }
+        return 0;
     }
 
     static std::string text_of(const ViaList& via)
@@ -140,6 +162,40 @@ TEST_F(Ax25Endpoint, ALinkLeftToStayBusyAfterItsUserHasGoneIsEndedAndGivesItsBuf
     }
     EXPECT_GE(kept_for, patience);
     test::run_for(10000); // the transmit ring is swept
+    expect_everything_returned();
+}
+
+TEST_F(Ax25Endpoint, AStationThatStaysBusyAfterItsSessionHasQuitIsDisconnected)
+{
+    hear(0, "A>N0NODE", "SABM+");
+    hear(0, "A>N0NODE", "RNR1^");
+    EXPECT_EQ(hear(0, "A>N0NODE", "I10^:quit\r"), "0 N0NODE>A RR;");
+
+    // "73!" waits, and the station answers every poll as busy.
+    const std::uint32_t kept = disconnected_after("A>N0NODE", "RNR1-");
+    EXPECT_GE(kept, patience());
+    EXPECT_LT(kept, patience() + node_config.transport.bsydelay);
+    test::run_for(10000); // the transmit ring is swept
+    expect_everything_returned();
+}
+
+TEST_F(Ax25Endpoint, ADownlinkThatStaysBusyAfterTheUserHasGoneIsDisconnected)
+{
+    FakeConnection user;
+    enter(user);
+    action = [] { connect_cmd("0:X"); };
+    user.send("do\r");
+    EXPECT_EQ(answers(), "0 N0USR>X,N0NODE* SABM;");
+    hear(0, "X>N0USR,N0NODE", "UA-");
+    hear(0, "X>N0USR,N0NODE", "RNR0^");
+    for (int line = 0; line < 20; ++line)
+        user.send("a line for X\r");
+    user.indicate(Indication::disconnected);
+
+    const std::uint32_t kept = disconnected_after("X>N0USR,N0NODE", "RNR0-");
+    EXPECT_GE(kept, patience());
+    EXPECT_LT(kept, patience() + node_config.transport.bsydelay);
+    test::run_for(10000);
     expect_everything_returned();
 }
 

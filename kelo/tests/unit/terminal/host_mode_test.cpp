@@ -6,6 +6,8 @@
 #include "runtime/console.h"
 #include "tests/unit/terminal/terminal_fixture.h"
 
+#include <deque>
+
 namespace kelo::test {
 namespace {
 
@@ -57,6 +59,35 @@ TEST_F(HostProgram, CountsWhatAnEndedConnectionLeftOnItsChannel)
     EXPECT_EQ(host_command(1, "G"), "\7\1a\r");
     EXPECT_EQ(host_command(1, "G"), "\3(1) DISCONNECTED fm N0DX\0"s);
     EXPECT_EQ(host_command(1, "L"), text("0 0 0 0 0 0"));
+}
+
+// Callers who hang up while no host program reads leave each channel no more than its room; once every channel is
+// full the next one is refused, as by a busy TNC. The host program learns of every connection that was taken, and of
+// its end, and then the channels take callers again.
+TEST_F(HostProgram, KeepsWhatUnreadCallersLeaveWithinTheRoomOfTheChannels)
+{
+    constexpr unsigned room_of_a_channel = 20;
+    std::deque<FakePeer> callers;
+    for (int caller = 0; caller < 60 && term_find_channel(terminal_call); ++caller) {
+        FakePeer& station = callers.emplace_back();
+        station.connect_to(terminal_call);
+        station.indicate(Indication::connected);
+        for (const char* text : {"1\r", "2\r", "3\r", "4\r", "5\r"})
+            station.send(text);
+        station.indicate(Indication::disconnected);
+        settle();
+    }
+    EXPECT_LE(buf_total() - buf_avail(), (term_state.channels.size() - 1) * room_of_a_channel);
+    EXPECT_EQ(term_find_channel(terminal_call), nullptr) << "every channel is full";
+
+    // C for a connect notice, D for an end notice, and the digit of each line, channel by channel.
+    std::string fetched;
+    for (uint8_t channel = 1; channel < term_state.channels.size(); ++channel)
+        for (std::string answer; (answer = host_command(channel, "G")) != ok;)
+            fetched += answer.starts_with('\7') ? answer[2] : answer.find("DISCONNECTED") == 5 ? 'D' : 'C';
+    EXPECT_THAT(fetched, testing::MatchesRegex("(C[1-4]*5D)+")) << "each connect, its last lines and its end";
+    EXPECT_EQ(std::ranges::count(fetched, 'C'), callers.size());
+    EXPECT_NE(term_find_channel(terminal_call), nullptr);
 }
 
 TEST_F(HostProgram, StaysInStepWhenAFrameIsRefused)
