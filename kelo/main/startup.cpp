@@ -33,7 +33,6 @@
 #include "ip/tcp/syn_cookie.h"
 #include "ip/tcp/tcb.h"
 #include "ip/tcp/tcpd.h"
-#include "ip/tcp/transmit.h"
 #include "ip/tcp/udp.h"
 #include "ip/translation.h"
 #include "mailbox/box_config.h"
@@ -211,7 +210,6 @@ void reset_ip()
     tcpd_reset();
     tcp_events_reset();
     tcp_tcb_reset();
-    tcp_challenge_reset();
     syn_cookie_reset();
     tcp_syn_answers_reset();
     udp_reset();

@@ -15,7 +15,7 @@ constexpr size_t backlog = 5;
 // Learns from the peer's SYN where its sequence numbers start.
 void take_syn(tcb& connection, const Segment& segment)
 {
-    connection.snd.wnd = segment.window;
+    connection.snd.wnd = connection.snd.max_wnd = segment.window;
     connection.snd.wl1 = segment.seq;
     connection.snd.wl2 = connection.snd.una;
     connection.rcv.nxt = segment.seq;
@@ -119,7 +119,9 @@ void in_synchronised_state(tcb& connection, const Segment& segment)
         return;
     if (connection.state == TcpState::syn_received && !completes_handshake(connection, segment))
         return;
-    if (seq_diff(segment.ack, connection.snd.nxt) > 0)
+    // An acknowledgement that the peer cannot have sent: a segment with it is a stranger's guess, even one that hit
+    // the window.
+    if (!connection.snd.may_acknowledge(segment.ack))
         return tcp_send_challenge_ack(connection);
 
     tcp_acknowledged(connection, segment.ack);

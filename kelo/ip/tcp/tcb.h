@@ -54,6 +54,7 @@ struct SendSide {
     uint32_t wnd = tcp_max_segment;
     uint32_t wl1 = 0;
     uint32_t wl2 = 0;
+    uint32_t max_wnd = 0; // the largest window that the peer has offered
 
     uint32_t mss = tcp_max_segment;
     uint32_t cwnd = tcp_max_segment;
@@ -65,6 +66,10 @@ struct SendSide {
 
     // The bytes from `seq` on that the peer has room for.
     uint32_t window_from(uint32_t seq) const { return std::max(0, seq_diff(wl2 + wnd, seq)); }
+
+    // Whether the peer may have sent `ack`: not beyond what was sent, nor further below what it acknowledged than
+    // the largest window that it has offered.
+    bool may_acknowledge(uint32_t ack) const { return seq_diff(ack, nxt) <= 0 && seq_diff(ack, una - max_wnd) >= 0; }
 };
 
 struct ReceiveSide {

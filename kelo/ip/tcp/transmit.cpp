@@ -13,22 +13,6 @@ constexpr int max_retries = 8;
 constexpr uint32_t min_timeout_ms = 1000;
 constexpr uint32_t max_timeout_ms = 60'000;
 constexpr uint32_t challenge_interval_ms = 500;
-constexpr uint32_t node_challenges_per_second = 10;
-
-// The node's challenge acknowledgements in the second that began at `start_ms`.
-struct ChallengeCount {
-    uint32_t start_ms = 0;
-    uint32_t sent = 0;
-};
-
-ChallengeCount challenges;
-
-bool node_may_challenge(uint32_t now)
-{
-    if (now - challenges.start_ms >= ms_per_second)
-        challenges = {now, 0};
-    return challenges.sent < node_challenges_per_second;
-}
 
 bool emit(tcb& connection, uint32_t seq, uint16_t flags, ByteView data = {})
 {
@@ -199,21 +183,15 @@ void tcp_send_ack(tcb& connection)
     emit(connection, connection.snd.nxt, 0);
 }
 
+// The limit is the connection's own. One shared by the node would let a stranger count, on connections of his own,
+// the challenges that his guesses into somebody else's connection have drawn, and so find its numbers.
 void tcp_send_challenge_ack(tcb& connection)
 {
     const uint32_t now = msclock();
     if (connection.challenged_at && now - *connection.challenged_at < challenge_interval_ms)
         return;
-    if (!node_may_challenge(now))
-        return;
     connection.challenged_at = now;
-    ++challenges.sent;
     tcp_send_ack(connection);
-}
-
-void tcp_challenge_reset()
-{
-    challenges = {};
 }
 
 void tcp_time_syn(tcb& connection, uint32_t sent_ms)
@@ -252,6 +230,7 @@ void tcp_update_window(tcb& connection, const Segment& segment)
         connection.timing.retries = 0;
     const uint32_t before = snd.window_from(snd.una);
     snd.wnd = segment.window;
+    snd.max_wnd = std::max(snd.max_wnd, snd.wnd);
     snd.wl1 = segment.seq;
     snd.wl2 = segment.ack;
     if (snd.wnd <= before || snd.ring.empty())

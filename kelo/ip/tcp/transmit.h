@@ -14,12 +14,9 @@ void tcp_transmit(tcb& connection, TcpEvent event);
 void tcp_send_ack(tcb& connection);
 
 // Answers a segment that may be a stranger's guess, such as a reset in the window but not at its start, with an
-// acknowledgement, which the true peer answers in turn. At most one every half second goes out for a connection and
-// a few a second for the node, so that forged segments draw no flood of them.
+// acknowledgement, which the true peer answers in turn. At most one every half second goes out for a connection, so
+// that forged segments draw no flood of them, and what one connection draws does not depend on any other.
 void tcp_send_challenge_ack(tcb& connection);
-
-// Lets the node send challenge acknowledgements from now on.
-void tcp_challenge_reset();
 
 // Our SYN went out at `sent_ms` from a listener that kept no record of it. Its acknowledgement measures the round
 // trip all the same.

@@ -7,9 +7,23 @@
 #include "tests/support/test_clock.h"
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace kelo::test {
+
+// How long the test body may wait without being woken: longer than any wait that a test means. A body that has waited
+// so long for something that does not come, or that yields again and again from one place while the clock stands
+// still, is reported, and its TCP calls are made to fail, so that the test goes on to fail its checks; one that still
+// waits after as long again ends the program.
+constexpr std::uint32_t longest_wait_ms = 3'600'000;
+
+// Takes the reports of processes that wait in vain, with what they waited for. Without a taker, the program ends with a
+// message instead.
+void on_wait_in_vain(void (*report)(const pcb& process, const std::string& what));
+
+// Reports a process that waits in vain, and where. False when nobody takes the report.
+bool report_wait_in_vain(const pcb& process, const std::string& what);
 
 // Builds the stack pool and starts the Ghostbuster and the timekeeper, which leaves `stacks` free. The functions below
 // call it themselves; only the first call after a reset of the processes counts.

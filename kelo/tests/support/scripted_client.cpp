@@ -61,11 +61,14 @@ std::string converse(ServerSession session, std::string_view script)
 {
     constexpr std::uint32_t patience_ms = 3'600'000;
     ScriptedClient client(script);
-    spawn("USER", [&] { client.serve(session); });
-    // A session that goes on would go on with a client that is gone.
+    const pcb* user = spawn("USER", [&] { client.serve(session); });
+    // A session that went on would go on with a client that is gone, so the node's processes end first.
     if (!run_until([&] { return client.ended; }, patience_ms)) {
-        std::fputs("the session did not end after its script\n", stderr);
-        std::abort();
+        if (!report_wait_in_vain(*user, "the session did not end within an hour after its script")) {
+            std::fputs("the session did not end after its script\n", stderr);
+            std::abort();
+        }
+        end_processes();
     }
     std::string text;
     for (std::size_t at = 0; at < client.output.size(); ++at) {

@@ -32,7 +32,7 @@ struct ScriptedClient {
 
 // Runs `session` in a process of its own, with the test clock moving, until it has ended, and returns what it sent,
 // each line ending in LF, whether it was sent with CR, CR LF or LF. The sessions' tables must have been started
-// (`start_sessions`). A session that does not end within an hour ends the test program.
+// (`start_sessions`). A session that does not end within an hour fails the test, and the node's processes are ended.
 std::string converse(ServerSession session, std::string_view script);
 
 } // namespace kelo::test

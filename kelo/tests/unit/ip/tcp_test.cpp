@@ -5,6 +5,8 @@
 #include "tests/support/tcp_peer.h"
 #include "tests/unit/ip/ip_fixture.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <map>
 #include <random>
 
@@ -555,22 +557,50 @@ TEST_F(Tcp, OurResetCarriesTheNumberBehindAllThatWasSent)
     EXPECT_EQ(peer.hear(), "R 11 0;");
 }
 
-TEST_F(Tcp, ChallengeAcknowledgementsAreFewEvenForManyConnections)
+TEST_F(Tcp, WhatAStrangerDrawsOnHisOwnConnectionsTellsNothingOfAnothers)
 {
+    // He forges a reset into someone else's connection and then counts the challenges that his own connections draw;
+    // a limit that they shared with it would give him one fewer whenever his guess hit its window.
     ip_command("iproute add 44.1.0.0/16 slip 44.0.0.1");
-    std::vector<TcpSocket> sockets;
-    for (uint16_t port = 1; port <= 20; ++port) {
+    const TcpSocket victim = peer.connect(listener);
+    constexpr uint16_t own = 12;
+    for (uint16_t port = 1; port <= own; ++port) {
         move_peer(port);
-        sockets.push_back(peer.connect(listener));
+        peer.connect(listener);
     }
-    size_t challenges = 0;
-    for (uint16_t port = 1; port <= 20; ++port) {
-        move_peer(port);
-        for (int guess = 0; guess < 5; ++guess)
-            challenges += !peer.send(guess % 2 ? "R" : "S", 100, 0).empty();
+    for (const uint32_t guess : {100U, 100'000U}) {
+        pass_seconds(1);
+        peer.address = host_ip;
+        peer.port = 1000;
+        peer.send("R", guess, 0);
+        size_t drawn = 0;
+        for (uint16_t port = 1; port <= own; ++port) {
+            move_peer(port);
+            drawn += !peer.send("R", 100, 0).empty();
+        }
+        EXPECT_EQ(drawn, own) << "after a guess at " << guess;
     }
-    EXPECT_EQ(challenges, 10U);
-    EXPECT_EQ(records(TcpState::established), 20U);
+    EXPECT_EQ(victim->state, TcpState::established);
+    EXPECT_EQ(records(TcpState::established), own + 1U);
+}
+
+TEST_F(Tcp, DataIsTakenOnlyWithAnAcknowledgementThatThePeerMayHaveSent)
+{
+    // Acknowledgements from below what the node has had acknowledged by more than the largest window that the peer
+    // has ever offered (4000, though it offers 100 now), or beyond what it has sent, are a stranger's guesses.
+    const TcpSocket socket = peer.connect(listener);
+    peer.window = 100;
+    EXPECT_EQ(peer.send("A", 1, 1), "");
+    const std::pair<uint32_t, bool> cases[] = {
+        {1U - 4000, true}, {1U - 4001, false}, {1U + 0x8000'0000, false}, {2, false}, {1, true},
+    };
+    uint32_t seq = 1;
+    for (const auto& [ack, taken] : cases) {
+        pass_seconds(1);
+        EXPECT_EQ(peer.send("PA", seq, ack, "x"), formatted("A 1 %u;", seq + taken)) << "acknowledging " << ack;
+        seq += taken;
+    }
+    EXPECT_EQ(read(socket), "xx");
 }
 
 TEST_F(Tcp, SynsOutsideTheWindowDrawAsFewAcknowledgementsAndDataStillGetsOne)
@@ -700,6 +730,28 @@ TEST_F(Tcp, AHandshakeBegunBeforeAResetIsNotFinishedAfterIt)
     EXPECT_EQ(after(3), "");
     EXPECT_EQ(peer.send("A", 1, 1), "R 1 0;");
     EXPECT_EQ(records(), 1U);
+}
+
+// A regression that leaves a test waiting fails it, and the test goes on, where it would hang until the test runner
+// gave up.
+TEST_F(Tcp, AWaitForWhatNeverComesFailsTheTest)
+{
+    TcpSocket accepted;
+    EXPECT_NONFATAL_FAILURE(accepted = tcp_accept(listener), "s of node time for what did not come");
+    EXPECT_EQ(read(accepted), "<-1>");
+
+    const TcpSocket connected = peer.connect(listener);
+    std::string got;
+    EXPECT_NONFATAL_FAILURE(got = read(connected), "s of node time for what did not come");
+    EXPECT_EQ(got, "<-4>");
+
+    // A second reader of a connection yields until the first one is done, where the first one sleeps.
+    ++peer.port;
+    const TcpSocket shared = peer.connect(listener);
+    spawn("READER", [shared] { read(shared); });
+    settle();
+    EXPECT_NONFATAL_FAILURE(got = read(shared), "times in one place for what did not come");
+    EXPECT_EQ(got, "<-4>");
 }
 
 } // namespace
