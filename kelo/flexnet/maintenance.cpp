@@ -71,12 +71,12 @@ bool ensure_connection(fl_link& partner)
     return partner.connection != nullptr;
 }
 
-// A probe sent earlier and still unanswered is forgotten: the next answer is this one's.
+// A probe sent earlier and still unanswered is forgotten: the next answer is this one's. A probe that found no buffer
+// was never sent, so no answer is awaited for it.
 void send_probe(fl_link& partner)
 {
     partner.state.probe_time = msclock();
-    partner.state.probe_outstanding = true;
-    fl_sendtext(partner.connection, formatted("2%240s", ""));
+    partner.state.probe_outstanding = fl_sendtext(partner.connection, formatted("2%240s", ""));
 }
 
 void maintain_partner(fl_link& partner)

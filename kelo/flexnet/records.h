@@ -17,10 +17,11 @@ enum class FlexRecord : char {
     route_answer = '7',
 };
 
-// Does nothing without a connection, or for a text that does not fit a frame.
-void fl_sendtext(l2link* connection, std::string_view text);
+// Queues `text` on the connection. False, with nothing sent, without a connection, a free buffer or room on the link,
+// or for a text that does not fit a frame.
+bool fl_sendtext(l2link* connection, std::string_view text);
 
 // The same in a buffer that the caller has made sure of.
-void fl_sendtext(l2link* connection, std::string_view text, OwnedBuffer frame);
+bool fl_sendtext(l2link* connection, std::string_view text, OwnedBuffer frame);
 
 } // namespace kelo

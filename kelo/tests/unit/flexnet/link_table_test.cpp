@@ -118,6 +118,36 @@ TEST_F(FlexnetTable, OnlyTheAnswerToAProbeMeasuresTheLink)
     EXPECT_EQ(fl_linktime(entry), 20);
 }
 
+TEST_F(FlexnetTable, AProbeThatFoundNoBufferAwaitsNoAnswer)
+{
+    run(flexnet_cmd, "add 0:peer");
+    const fl_link& entry = *fl_find(ax25_aton("PEER"));
+    ASSERT_TRUE(run_until([&] { return entry.connection != nullptr; }));
+    l2link& link = *entry.connection;
+    node.hear("UA-", "PEER>NODE");
+    fl_linkup(link);
+    FlexnetPartner peer(link);
+    peer.heard();
+    peer.say("00%!\r");
+
+    std::vector<OwnedBuffer> held;
+    while (buf_avail() > usual_reserve)
+        held.emplace_back(sgetbuf(0));
+    const std::uint32_t visited = entry.state.maintenance_time;
+    ASSERT_TRUE(run_until([&] { return entry.state.maintenance_time != visited; }, 200000));
+    EXPECT_TRUE(link.send_ring.empty());
+    held.clear();
+    peer.say("130\r");
+    EXPECT_EQ(entry.state.own_rtt_ms, unmeasured_rtt_ms);
+    EXPECT_EQ(fdest_time(ax25_aton("PEER")), flexnet_unknown);
+
+    ASSERT_TRUE(run_until([&] { return !link.send_ring.empty(); }, 200000));
+    EXPECT_EQ(peer.heard(), "2" + std::string(240, ' '));
+    run_for(1000);
+    peer.say("130\r");
+    EXPECT_EQ(fdest_time(ax25_aton("PEER")), (1000 + 3000 + 100) / 200);
+}
+
 TEST_F(FlexnetTable, TheNodeAnswersToARangeOfSsids)
 {
     l2_setlocalall("NODE-2");
