@@ -157,6 +157,33 @@ TEST_F(NameServer, OnlyQuestionsAskedAlikeShareAnAnswer)
     ask_upstream(message(11, 0x0000));
 }
 
+// The OPT record of an answer echoes its asker's cookie, which no other client must see or be refused for.
+TEST_F(NameServer, AnAnswerIsKeptWithoutTheOptionsOfItsAsker)
+{
+    const auto options = [](unsigned extended_code) {
+        const std::string cookie = be16(10) + be16(8) + "cookie!!";
+        return "\0"s + be16(41) + be16(1232) + be32(extended_code << 24) + be16(cookie.size()) + cookie;
+    };
+    const auto with = [](std::string answer, const std::vector<std::string>& additional) {
+        answer[11] = static_cast<char>(additional.size());
+        for (const std::string& record : additional)
+            answer += record;
+        return answer;
+    };
+    const std::string answer = message(7, 0x8180, {address_record});
+    const SentUdp forwarded = ask_upstream(with(message(7, 0x0100), {options(0)}));
+    send_udp(server, forwarded.node_port, with(answer, {options(0)}).replace(0, 2, forwarded.data, 0, 2));
+    EXPECT_EQ(only_datagram().data, with(answer, {options(0)}));
+    send_udp(client, 53, message(9, 0x0100));
+    EXPECT_EQ(only_datagram().data, message(9, 0x8180, {address_record}));
+
+    // Neither one whose code the OPT record extends nor one with records behind it is kept.
+    const std::string elsewhere = message(7, 0x8180, {address_record}, "\2cd\3org\0\0\1\0\1"s);
+    for (const std::string& unusable : {with(elsewhere, {options(1)}), with(elsewhere, {options(0), address_record})})
+        dns_cache_add(bytes_of(unusable), dns_recursion_desired);
+    EXPECT_TRUE(holds(ip_command("dns list"), "   1 entries"));
+}
+
 TEST_F(NameServer, TheSysopsEntryReplacesALearnedOneAndStays)
 {
     const SentUdp forwarded = ask_upstream();
