@@ -157,6 +157,21 @@ TEST_F(NameServer, OnlyQuestionsAskedAlikeShareAnAnswer)
     ask_upstream(message(11, 0x0000));
 }
 
+// Unlike a referral, an answer without records that says that the name has no such record is kept.
+TEST_F(NameServer, AWordOfNoSuchRecordIsKept)
+{
+    const std::string zone = "\xC0\x0F" + be16(6) + be16(1) + be32(300) + be16(26) + "\1a\xC0\x0F\xC0\x0F" + be32(1) +
+                             be32(2) + be32(3) + be32(4) + be32(300);
+    const auto no_such_record = [&](unsigned identifier) {
+        return be16(identifier) + be16(0x8180) + be16(1) + be16(0) + be16(1) + be16(0) + question + zone;
+    };
+    const SentUdp forwarded = ask_upstream();
+    send_udp(server, forwarded.node_port, no_such_record(identifier_of(forwarded)));
+    EXPECT_EQ(only_datagram().data, no_such_record(7));
+    send_udp(client, 53, message(9, 0x0100));
+    EXPECT_EQ(only_datagram().data, no_such_record(9));
+}
+
 // The OPT record of an answer echoes its asker's cookie, which no other client must see or be refused for.
 TEST_F(NameServer, AnAnswerIsKeptWithoutTheOptionsOfItsAsker)
 {
