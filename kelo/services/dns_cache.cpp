@@ -13,7 +13,6 @@ constexpr size_t max_entries = 1024;
 constexpr uint32_t max_ttl = 24 * 24 * 3600;
 constexpr uint32_t fixed_entry_ttl = 3600;
 constexpr uint16_t pointer_to_question = 0xC000 | dns_header_size;
-constexpr size_t additional_count_offset = 10;
 
 // What the table and each entry count for in the listing's total, the same on every machine.
 constexpr uint32_t nominal_table_size = 4096;
@@ -22,8 +21,6 @@ constexpr uint32_t nominal_entry_size = 12;
 constexpr uint16_t type_zone_authority = 6;
 constexpr uint16_t type_mailbox_information = 14;
 constexpr uint16_t type_ipv6_address = 28;
-constexpr uint16_t type_options = 41;        // no real record: its time to live holds flags
-constexpr unsigned extended_code_shift = 24; // the high bits of the response code, in the options' time to live
 
 // Sorted by `dns_cache_cmp`.
 std::vector<dns_cache_entry> cache;
@@ -44,7 +41,7 @@ std::optional<uint32_t> smallest_ttl(const std::vector<dns_rr>& records)
 {
     std::optional<uint32_t> smallest;
     for (const dns_rr& record : records)
-        if (record.type != type_options)
+        if (record.type != dns_type_options)
             smallest = std::min(record.ttl, smallest.value_or(max_ttl));
     return smallest;
 }
@@ -55,28 +52,6 @@ bool is_referral(const DnsHead& head, std::span<const dns_rr> records)
     const auto authority = records.subspan(head.answer_count, head.authority_count);
     return head.answer_count == 0 &&
            std::ranges::none_of(authority, [](const dns_rr& record) { return record.type == type_zone_authority; });
-}
-
-// The OPT record belongs to one exchange (RFC 6891) and echoes its asker's cookie (RFC 7873), so it is never kept: an
-// answer is kept only when that record is the last, where it can be cut off, and extends no response code.
-bool options_can_go(const DnsHead& head, std::span<const dns_rr> records)
-{
-    for (size_t at = 0; at < records.size(); ++at) {
-        const bool last = at + 1 == records.size() && head.additional_count > 0;
-        if (records[at].type == type_options && (!last || records[at].ttl >> extended_code_shift != 0))
-            return false;
-    }
-    return true;
-}
-
-// The response as it is kept.
-std::vector<uint8_t> without_options(ByteView response, const DnsHead& head, std::span<const dns_rr> records)
-{
-    if (records.empty() || records.back().type != type_options)
-        return {response.begin(), response.end()};
-    std::vector<uint8_t> kept(response.begin(), response.begin() + records.back().name);
-    ByteWriter(ByteSpan(kept).subspan(additional_count_offset)).u16_be(head.additional_count - 1);
-    return kept;
 }
 
 // An entry without a lifetime takes the place of those with, and none is learned beside it.
@@ -186,15 +161,17 @@ constexpr auto sysop_subcommands = std::to_array<subcmd_row>({{"add", dnscmd_add
 
 void dns_cache_add(ByteView response, uint16_t asked)
 {
-    const auto head = dns_parse_head(response);
+    std::vector<uint8_t> copy(response.begin(), response.end());
+    const ByteView kept = dns_cut_options(copy);
+    const auto head = dns_parse_head(kept);
     if (!head)
         return;
-    const auto records = dns_parse_records(response, *head);
+    const auto records = dns_parse_records(kept, *head);
     const auto ttl = records ? smallest_ttl(*records) : std::nullopt;
     const uint16_t outcome = head->flags & (dns_response | dns_opcode | dns_truncated | dns_response_code);
     if (head->question_count == 1 && outcome == dns_response && ttl && !is_referral(*head, *records) &&
-        options_can_go(*head, *records))
-        insert(without_options(response, *head, *records), *head, asked & dns_asking_flags, *ttl * ms_per_second);
+        std::ranges::find(*records, dns_type_options, &dns_rr::type) == records->end())
+        insert(kept, *head, asked & dns_asking_flags, *ttl * ms_per_second);
     else
         netlog("#%d Flags %x", head->question_count, head->flags);
 }

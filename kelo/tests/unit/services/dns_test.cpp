@@ -173,7 +173,7 @@ TEST_F(NameServer, AWordOfNoSuchRecordIsKept)
 }
 
 // The OPT record of an answer echoes its asker's cookie, which no other client must see or be refused for.
-TEST_F(NameServer, AnAnswerIsKeptWithoutTheOptionsOfItsAsker)
+TEST_F(NameServer, TheOptionsOfAnAnswerGoToItsFirstAskerAlone)
 {
     const auto options = [](unsigned extended_code) {
         const std::string cookie = be16(10) + be16(8) + "cookie!!";
@@ -187,8 +187,12 @@ TEST_F(NameServer, AnAnswerIsKeptWithoutTheOptionsOfItsAsker)
     };
     const std::string answer = message(7, 0x8180, {address_record});
     const SentUdp forwarded = ask_upstream(with(message(7, 0x0100), {options(0)}));
+    send_udp({stranger_ip, 4000}, 53, message(8, 0x0100));
     send_udp(server, forwarded.node_port, with(answer, {options(0)}).replace(0, 2, forwarded.data, 0, 2));
-    EXPECT_EQ(only_datagram().data, with(answer, {options(0)}));
+    const std::vector<SentUdp> relayed = take_udp();
+    ASSERT_EQ(relayed.size(), 2U);
+    EXPECT_EQ(std::tie(relayed[0].receiver, relayed[0].data), std::tuple(client, with(answer, {options(0)})));
+    EXPECT_EQ(relayed[1].data, message(8, 0x8180, {address_record}));
     send_udp(client, 53, message(9, 0x0100));
     EXPECT_EQ(only_datagram().data, message(9, 0x8180, {address_record}));
 
