@@ -21,7 +21,6 @@ constexpr uint32_t nominal_entry_size = 12;
 constexpr uint16_t type_zone_authority = 6;
 constexpr uint16_t type_mailbox_information = 14;
 constexpr uint16_t type_ipv6_address = 28;
-constexpr uint16_t type_options = 41; // no real record: its time to live holds flags
 
 // Sorted by `dns_cache_cmp`.
 std::vector<dns_cache_entry> cache;
@@ -42,7 +41,7 @@ std::optional<uint32_t> smallest_ttl(const std::vector<dns_rr>& records)
 {
     std::optional<uint32_t> smallest;
     for (const dns_rr& record : records)
-        if (record.type != type_options)
+        if (record.type != dns_type_options)
             smallest = std::min(record.ttl, smallest.value_or(max_ttl));
     return smallest;
 }
@@ -162,14 +161,17 @@ constexpr auto sysop_subcommands = std::to_array<subcmd_row>({{"add", dnscmd_add
 
 void dns_cache_add(ByteView response, uint16_t asked)
 {
-    const auto head = dns_parse_head(response);
+    std::vector<uint8_t> copy(response.begin(), response.end());
+    const ByteView kept = dns_cut_options(copy);
+    const auto head = dns_parse_head(kept);
     if (!head)
         return;
-    const auto records = dns_parse_records(response, *head);
+    const auto records = dns_parse_records(kept, *head);
     const auto ttl = records ? smallest_ttl(*records) : std::nullopt;
     const uint16_t outcome = head->flags & (dns_response | dns_opcode | dns_truncated | dns_response_code);
-    if (head->question_count == 1 && outcome == dns_response && ttl && !is_referral(*head, *records))
-        insert(response, *head, asked & dns_asking_flags, *ttl * ms_per_second);
+    if (head->question_count == 1 && outcome == dns_response && ttl && !is_referral(*head, *records) &&
+        std::ranges::find(*records, dns_type_options, &dns_rr::type) == records->end())
+        insert(kept, *head, asked & dns_asking_flags, *ttl * ms_per_second);
     else
         netlog("#%d Flags %x", head->question_count, head->flags);
 }

@@ -18,7 +18,8 @@ struct dns_cache_entry {
 
 // Keeps a response to a query with the flags `asked` until its smallest time to live is over, if it is complete and
 // positive, has one question and some record, answers the question or says that the name has no such record (a
-// referral answers nothing), and the cache has room and no answer to that question asked alike.
+// referral answers nothing), and the cache has room and no answer to that question asked alike. It is kept without its
+// OPT record (`dns_cut_options`); a response with another OPT record is not kept.
 void dns_cache_add(ByteView response, uint16_t asked);
 
 // The entry that answers `query`, a standard query asked with the same `dns_asking_flags`, or null. Valid until the

@@ -9,6 +9,8 @@ constexpr size_t max_label_length = 63;
 constexpr size_t max_name_size = 255;
 constexpr size_t type_and_class_size = 4;
 constexpr size_t flags_offset = 2;
+constexpr size_t additional_count_offset = 10;
+constexpr unsigned extended_code_shift = 24; // the high bits of the response code, in the options' time to live
 constexpr uint8_t pointer_mark = 0xC0;
 
 struct Name {
@@ -164,6 +166,19 @@ std::optional<DnsHead> dns_response_to(const DnsHead& query, ByteView message)
 uint16_t dns_random_identifier()
 {
     return static_cast<uint16_t>(os_random());
+}
+
+ByteSpan dns_cut_options(ByteSpan message)
+{
+    const auto head = dns_parse_head(message);
+    const auto records = head ? dns_parse_records(message, *head) : std::nullopt;
+    if (!records || records->empty() || head->additional_count == 0)
+        return message;
+    const dns_rr& last = records->back();
+    if (last.type != dns_type_options || last.ttl >> extended_code_shift != 0)
+        return message;
+    ByteWriter(message.subspan(additional_count_offset)).u16_be(head->additional_count - 1);
+    return message.first(last.name);
 }
 
 void dns_set_identifier(ByteSpan message, uint16_t identifier)

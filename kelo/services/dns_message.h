@@ -30,6 +30,7 @@ constexpr uint16_t dns_opcode_query = 0;
 constexpr uint16_t dns_asking_flags = dns_recursion_desired | dns_checking_disabled;
 
 constexpr uint16_t dns_type_a = 1;
+constexpr uint16_t dns_type_options = 41; // no real record: its time to live holds flags
 constexpr uint16_t dns_class_internet = 1;
 
 // The part that a query and its response have in common. It points into the message.
@@ -78,6 +79,11 @@ std::optional<std::vector<dns_rr>> dns_parse_records(ByteView message, const Dns
 
 // The head of `message` if that is a response to a standard query with the identifier and the questions of `query`.
 std::optional<DnsHead> dns_response_to(const DnsHead& query, ByteView message);
+
+// `message` without the OPT record at its end, which belongs to the one exchange (RFC 6891) and echoes the cookie of
+// the one client (RFC 7873); the additional count is lowered in place. All of `message` when it ends in no OPT record,
+// or in one that extends the response code.
+ByteSpan dns_cut_options(ByteSpan message);
 
 // An identifier for a query that a stranger cannot foresee.
 uint16_t dns_random_identifier();

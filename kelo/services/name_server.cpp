@@ -56,13 +56,19 @@ ByteSpan answer_in(ByteSpan datagram, const DnsHead& query)
     return dns_parse_records(answer, *head) ? answer : ByteSpan();
 }
 
-// Every client that asked while the answer was awaited gets it with the identifier that it chose.
-void relay(const UdpPort& port, const Request& request, ByteSpan answer)
+// Every client that asked while the answer was awaited gets it with the identifier that it chose. The OPT record
+// answers the first, whose query went upstream: the others get the answer without it, which is returned.
+ByteSpan relay(const UdpPort& port, const Request& request, ByteSpan answer)
 {
-    for (size_t asker = 0; asker < request.askers.size(); ++asker) {
-        dns_set_identifier(answer, request.askers[asker].identifier);
-        port.send_from(dns_port, request.askers[asker].client, answer);
-    }
+    const auto send = [&](const Asker& asker, ByteSpan message) {
+        dns_set_identifier(message, asker.identifier);
+        port.send_from(dns_port, asker.client, message);
+    };
+    send(request.askers.front(), answer);
+    const ByteSpan shared = dns_cut_options(answer);
+    for (const Asker& asker : std::span(request.askers).subspan(1))
+        send(asker, shared);
+    return shared;
 }
 
 // The query goes upstream once, from a port and with an identifier of its own, so that only the upstream server, who
@@ -84,8 +90,7 @@ void dns_forward(Request& request)
         const ByteSpan answer = datagram->sender == request.upstream ? answer_in(datagram->data, query) : ByteSpan();
         if (answer.empty())
             continue;
-        relay(port, request, answer);
-        dns_cache_add(answer, request.asked);
+        dns_cache_add(relay(port, request, answer), request.asked);
         return;
     }
 }

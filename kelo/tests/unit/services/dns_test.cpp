@@ -157,6 +157,52 @@ TEST_F(NameServer, OnlyQuestionsAskedAlikeShareAnAnswer)
     ask_upstream(message(11, 0x0000));
 }
 
+// Unlike a referral, an answer without records that says that the name has no such record is kept.
+TEST_F(NameServer, AWordOfNoSuchRecordIsKept)
+{
+    const std::string zone = "\xC0\x0F" + be16(6) + be16(1) + be32(300) + be16(26) + "\1a\xC0\x0F\xC0\x0F" + be32(1) +
+                             be32(2) + be32(3) + be32(4) + be32(300);
+    const auto no_such_record = [&](unsigned identifier) {
+        return be16(identifier) + be16(0x8180) + be16(1) + be16(0) + be16(1) + be16(0) + question + zone;
+    };
+    const SentUdp forwarded = ask_upstream();
+    send_udp(server, forwarded.node_port, no_such_record(identifier_of(forwarded)));
+    EXPECT_EQ(only_datagram().data, no_such_record(7));
+    send_udp(client, 53, message(9, 0x0100));
+    EXPECT_EQ(only_datagram().data, no_such_record(9));
+}
+
+// The OPT record of an answer echoes its asker's cookie, which no other client must see or be refused for.
+TEST_F(NameServer, TheOptionsOfAnAnswerGoToItsFirstAskerAlone)
+{
+    const auto options = [](unsigned extended_code) {
+        const std::string cookie = be16(10) + be16(8) + "cookie!!";
+        return "\0"s + be16(41) + be16(1232) + be32(extended_code << 24) + be16(cookie.size()) + cookie;
+    };
+    const auto with = [](std::string answer, const std::vector<std::string>& additional) {
+        answer[11] = static_cast<char>(additional.size());
+        for (const std::string& record : additional)
+            answer += record;
+        return answer;
+    };
+    const std::string answer = message(7, 0x8180, {address_record});
+    const SentUdp forwarded = ask_upstream(with(message(7, 0x0100), {options(0)}));
+    send_udp({stranger_ip, 4000}, 53, message(8, 0x0100));
+    send_udp(server, forwarded.node_port, with(answer, {options(0)}).replace(0, 2, forwarded.data, 0, 2));
+    const std::vector<SentUdp> relayed = take_udp();
+    ASSERT_EQ(relayed.size(), 2U);
+    EXPECT_EQ(std::tie(relayed[0].receiver, relayed[0].data), std::tuple(client, with(answer, {options(0)})));
+    EXPECT_EQ(relayed[1].data, message(8, 0x8180, {address_record}));
+    send_udp(client, 53, message(9, 0x0100));
+    EXPECT_EQ(only_datagram().data, message(9, 0x8180, {address_record}));
+
+    // Neither one whose code the OPT record extends nor one with records behind it is kept.
+    const std::string elsewhere = message(7, 0x8180, {address_record}, "\2cd\3org\0\0\1\0\1"s);
+    for (const std::string& unusable : {with(elsewhere, {options(1)}), with(elsewhere, {options(0), address_record})})
+        dns_cache_add(bytes_of(unusable), dns_recursion_desired);
+    EXPECT_TRUE(holds(ip_command("dns list"), "   1 entries"));
+}
+
 TEST_F(NameServer, TheSysopsEntryReplacesALearnedOneAndStays)
 {
     const SentUdp forwarded = ask_upstream();
