@@ -16,7 +16,8 @@ inline constexpr char unsaved_wording[] = "Error writing '%s'";
 inline constexpr char unsaved_notice[] = "%s not saved: %s";
 
 // Replaces the state file `path` by `content` (see `file_replace`). A failure leaves the old file whole and is logged
-// to the listeners and the log file with the file's name, in `complaint`, and kept for `state_unsaved_tell`.
+// to the listeners and the log file with the file's name, in `complaint`, and kept for `state_unsaved_tell`; `os_errno`
+// still says why.
 bool state_save(std::string_view path, std::span<const std::uint8_t> content,
                 Format<std::string_view> complaint = unsaved_wording);
 bool state_save(std::string_view path, std::string_view content, Format<std::string_view> complaint = unsaved_wording);
