@@ -1,6 +1,5 @@
 #include "ax25/call_list.h"
 
-#include "os/directory.h"
 #include "os/file.h"
 #include "runtime/bytes.h"
 #include "runtime/format.h"
@@ -46,8 +45,7 @@ bool calllist_save(const calllist& list, std::string_view file)
 {
     if (!list.calls.empty())
         return state_save(file, calllist_text(list));
-    file_remove(file);
-    return true;
+    return state_remove(file);
 }
 
 std::string calllist_text(const calllist& list, size_t size)

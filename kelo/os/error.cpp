@@ -10,6 +10,11 @@ int os_errno()
     return errno;
 }
 
+void os_errno_restore(int error)
+{
+    errno = error;
+}
+
 const char* os_error_text(int error)
 {
     return std::strerror(error);

@@ -22,6 +22,12 @@ bool state_save(std::string_view path, std::string_view content, Format<std::str
     return state_saved(file_replace(path, content), path, complaint);
 }
 
+bool state_remove(std::string_view path, Format<std::string_view> complaint)
+{
+    const std::optional<FileStatus> status = file_status(path);
+    return state_saved(!status || !status->regular || file_remove(path), path, complaint);
+}
+
 void state_drafts_remove(std::span<const std::string_view> patterns)
 {
     for (const std::string_view pattern : patterns)
@@ -34,13 +40,14 @@ bool state_saved(bool saved, std::string_view path, Format<std::string_view> com
 {
     if (saved)
         return true;
-    const std::string reason = os_error_text();
+    const int error = os_errno();
     state_unsaved_log(path, complaint);
     // One line a file is enough, however often the command tried it.
     if (User* user = current_user(); user && std::ranges::find(user->unsaved, path, [](const auto& entry) {
                                                  return std::string_view(entry.first);
                                              }) == user->unsaved.end())
-        user->unsaved.emplace_back(path, reason);
+        user->unsaved.emplace_back(path, os_error_text(error));
+    os_errno_restore(error);
     return false;
 }
 
@@ -56,7 +63,7 @@ void state_unsaved_tell()
     if (!user)
         return;
     for (const auto& [path, reason] : std::exchange(user->unsaved, {}))
-        user_printf("%s not saved: %s\r", path, reason);
+        user_printf("%s\r", formatted(unsaved_notice, path, reason));
 }
 
 } // namespace kelo

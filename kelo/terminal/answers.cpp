@@ -2,7 +2,9 @@
 
 #include "ax25/indication.h"
 #include "ax25/tnc_config.h"
+#include "os/error.h"
 #include "runtime/console.h"
+#include "runtime/state_file.h"
 #include "runtime/terminal_io.h"
 #include "terminal/channels.h"
 
@@ -90,6 +92,12 @@ void tnc_error(TncError error, std::string_view argument)
         host_text(HostCode::error, text);
     else
         cprintf("* %s *%c\n", text, bell);
+}
+
+void tnc_unsaved(std::string_view file)
+{
+    if (!in_host_mode())
+        cprintf("* %s *\n", formatted(unsaved_notice, file, os_error_text()));
 }
 
 void host_text(HostCode code, std::string_view text)

@@ -52,6 +52,10 @@ std::string tnc_error_text(TncError error, std::string_view argument = {});
 // Failure.
 void tnc_error(TncError error, std::string_view argument = {});
 
+// Tells the operator that `file` could not be saved, as the failed save left the reason. A host program is not told:
+// each of its commands has exactly one answer, and the log has the failure.
+void tnc_unsaved(std::string_view file);
+
 // The host-mode answer that is a code and a text.
 void host_text(HostCode code, std::string_view text);
 

@@ -200,8 +200,8 @@ void tnc_cmd(term_channel& channel, std::string_view line)
     }
     const std::string_view rest = line.substr(command->name.size());
     command->handler({channel, rest, argwords(rest, max_words)});
-    if (command->help.front() == saved_mark)
-        defcfg_save();
+    if (command->help.front() == saved_mark && !defcfg_save())
+        tnc_unsaved(defcfg_name);
 }
 
 void tnc_commands_reset()

@@ -44,7 +44,8 @@ void tnc_callist(calllist& list, std::span<const std::string_view> words, std::s
     if (words.empty() || !is_plusminus(words.front()))
         return;
     list = calllist_make(words);
-    calllist_save(list, file);
+    if (!calllist_save(list, file))
+        tnc_unsaved(file);
 }
 
 } // namespace kelo

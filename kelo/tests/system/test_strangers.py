@@ -16,6 +16,7 @@ from clients import PORTS, LineClient, curl
 from harness import PATIENCE, wait_until
 from harness.network import ip
 from tun import HOST, NODE, ends, ends_of
+from worker import Background
 
 SECOND = "44.0.0.3"
 WINDOW = 2048
@@ -222,25 +223,6 @@ def test_only_a_reset_at_the_next_sequence_number_cuts_a_telnet_session(site):
         watch.inject("R", expected)
         watch.inject("A", expected, watch.following(watch.from_node))
         wait_until(lambda: any(it.flags == "R" for it in watch.from_node), "the reset of a connection that has ended")
-
-
-class Background:
-    """Runs `_run` on a thread of its own for the scope of a `with`; `_run` returns soon after `_running` is false."""
-
-    def __init__(self):
-        self._running = True
-        self._thread = threading.Thread(target=self._run, daemon=True)
-
-    def __enter__(self):
-        self._thread.start()
-        return self
-
-    def __exit__(self, *_):
-        self._running = False
-        self._thread.join()
-
-    def _run(self):
-        raise NotImplementedError
 
 
 class SynFlood(Background):

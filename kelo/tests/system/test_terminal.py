@@ -216,3 +216,12 @@ def test_the_switch_to_kiss_ends_the_node_without_saving(start_node):
     assert node.wait_for_exit() == 0
     assert not (node.folder / "NETROM.CFG").exists()
     assert node.terminal.settings() == node.terminal.original_settings
+
+
+def test_a_read_only_folder_is_told_to_the_operator_of_each_setting(start_node):
+    read_only = 'mount --bind . . && mount -o remount,bind,ro . && cd "$PWD" && exec "$@"'
+    node = start_node(files={"DIGIPEAT.LST": b"+ N0D"}, wrapper=["unshare", "--mount", "sh", "-c", read_only, "sh"])
+    node.terminal.tnc("A0")
+    node.terminal.expect("* NET002.CFG not saved: Read-only file system *")
+    node.terminal.tnc("R -")
+    node.terminal.expect("* DIGIPEAT.LST not saved: Read-only file system *")

@@ -8,7 +8,6 @@ import signal
 import socket
 import struct
 import subprocess
-import threading
 import time
 
 import pytest
@@ -18,6 +17,7 @@ from channel import KissChannel, UdpChannel
 from clients import process_id, run
 from harness import PATIENCE, wait_until
 from tun import HOST, NODE
+from worker import Background
 
 NTP_UNIX_EPOCH = 2_208_988_800
 NTP_REPLY_DELAY = 3
@@ -176,23 +176,16 @@ def test_unanswered_questions_give_way_and_a_question_goes_upstream_once_for_all
             assert client.recv(512) == dns_answer(dns_query(identifier, shared), "44.1.2.3")
 
 
-class Upstream:
+class Upstream(Background):
     """A name server that answers each question for ordinary*.example at once and never one for another name."""
 
     def __init__(self):
         self.silent = 0  # the questions that it never answers
         self._socket = udp_socket(53)
         self._socket.settimeout(0.1)
-        self._running = True
-        self._thread = threading.Thread(target=self._run, daemon=True)
-
-    def __enter__(self):
-        self._thread.start()
-        return self
 
     def __exit__(self, *_):
-        self._running = False
-        self._thread.join()
+        super().__exit__()
         self._socket.close()
 
     def _run(self):
@@ -205,21 +198,11 @@ class Upstream:
                     self.silent += 1
 
 
-class QuestionFlood:
+class QuestionFlood(Background):
     """Questions that nobody else asks, `rate` a second from made-up addresses, until the end of its scope."""
 
     def __init__(self, bridge, rate):
         self.bridge, self.rate, self.sent = bridge, rate, 0
-        self._running = True
-        self._thread = threading.Thread(target=self._run, daemon=True)
-
-    def __enter__(self):
-        self._thread.start()
-        return self
-
-    def __exit__(self, *_):
-        self._running = False
-        self._thread.join()
 
     def _run(self):
         start = time.monotonic()

@@ -27,3 +27,14 @@ class Worker:
 
     def _run(self):
         raise NotImplementedError
+
+
+class Background(Worker):
+    """A worker for the scope of a `with`: it starts on entering and stops on leaving."""
+
+    def __enter__(self):
+        self._start()
+        return self
+
+    def __exit__(self, *_):
+        self._stop()

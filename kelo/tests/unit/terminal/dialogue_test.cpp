@@ -5,7 +5,10 @@
 #include "runtime/log.h"
 #include "terminal/slip.h"
 #include "tests/support/fake_user.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/unit/terminal/terminal_fixture.h"
+
+#include <filesystem>
 
 namespace kelo::test {
 namespace {
@@ -105,6 +108,26 @@ TEST_F(Dialogue, AnEndedConnectionLeavesItsChannelToTheNextCallerAndItsNoticeToT
     EXPECT_EQ(term_state.channels[1].handle.object, &next);
     next.indicate(Indication::connected);
     EXPECT_EQ(command("S1"), "* N0DX *\r\nbye\r\n* (1) DISCONNECTED fm N0DX *\r\n\a* (1) CONNECTED to N0DX *\r\n\a");
+}
+
+// The operator learns that a setting or a call list was not saved, in the terminal's own way. A host program gets the
+// one answer that it waits for.
+TEST_F(Dialogue, TellsTheOperatorOfASettingThatCouldNotBeSaved)
+{
+    for (const auto& [typed, file] : {std::pair{"A0", "NET002.CFG"}, {"M - N0C", "MONITOR.LST"}}) {
+        std::filesystem::create_directory(file);
+        EXPECT_EQ(command(typed), "* "s + file + " not saved: Is a directory *\r\n") << typed;
+        std::filesystem::remove(file);
+        {
+            const FileSizeLimit full_disk(0);
+            EXPECT_THAT(command(typed), HasSubstr("* "s + file + " not saved: File too large *\r\n")) << typed;
+        }
+        EXPECT_EQ(command(typed), "") << typed << " once the file can be written";
+    }
+    command("JHOST1");
+    std::filesystem::remove("NET002.CFG");
+    std::filesystem::create_directory("NET002.CFG");
+    EXPECT_EQ(host_command(0, "A0"), ok);
 }
 
 TEST_F(Dialogue, MonitorsOnlyWhenAskedAndNotInAConversation)
