@@ -61,6 +61,16 @@ bool enter_for(l2link& link, const buffer& sabm)
     return true;
 }
 
+// As the reset needs it, but a disconnect that the owner has asked for stands: it waited only for what is now gone.
+void clear_keeping_disconnect(l2link& link)
+{
+    const uint8_t requests = link.disconnect_pending;
+    const uint32_t asked_at = link.disconnect_asked_at;
+    l2_clearlink(link);
+    link.disconnect_pending = requests;
+    link.disconnect_asked_at = asked_at;
+}
+
 // The next frame that we send must carry N(S) 0, so the frames before the next multiple of 8 are lost. Those that
 // remain keep the N(S) that they were sent with and stay marked as sent: a SABM repeated before our UA reached the
 // remote station resets only our end, and the remote station goes on acknowledging what it received before.
@@ -70,7 +80,7 @@ void restart_sequence_numbers(l2link& link)
     while (ring.acked % sequence_modulus != 0 && !ring.empty())
         l2_drop_oldest(link);
     if (ring.acked % sequence_modulus != 0)
-        l2_clearlink(link);
+        clear_keeping_disconnect(link);
     ring.rewind();
     link.vr = 0;
     link.last_nr_sent = 0;
@@ -105,6 +115,8 @@ void l2_rx_sabm_on_link(l2link& link)
     const bool stays_busy = link.conditions().own_busy && link.state != LinkState::rejecting_both_busy;
     link.enter({.own_busy = stays_busy});
     l2_sendctl(link, code_ua_final);
+    if (link.disconnect_pending != 0 && link.send_ring.empty())
+        l2_dodisc(link);
 }
 
 void l2_rx_disc(l2link& link)

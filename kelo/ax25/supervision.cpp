@@ -14,9 +14,6 @@ namespace {
 
 using Recovery = Conditions::Recovery;
 
-// A remote station still busy so many busy delays after the owner asked to disconnect is not waited for any longer.
-constexpr uint32_t busy_delays_allowed = 3;
-
 constexpr uint8_t reason_undefined_control = 0x01;
 constexpr uint8_t reason_invalid_nr = 0x08;
 
@@ -173,7 +170,7 @@ void l2_dodisc(l2link& link)
 
 void l2_remote_busy_noted(l2link& link)
 {
-    const uint32_t patience = busy_delays_allowed * node_config.transport.bsydelay;
+    const uint32_t patience = node_config.transport.busy_patience();
     if (link.disconnect_pending != 0 && clock_reached(msclock(), link.disconnect_asked_at + patience))
         l2_dodisc(link);
 }

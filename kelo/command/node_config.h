@@ -31,6 +31,9 @@ struct TransportParameters {
     uint32_t tfrack = 100000;   // ms
     uint32_t timeout = 7200000; // ms
     uint16_t paclen = 236;
+
+    // How long a peer that stays busy is waited for once the node's side of its connection has ended.
+    uint32_t busy_patience() const { return 3 * bsydelay; }
 };
 
 struct NodeConfig {

@@ -22,9 +22,6 @@ constexpr unsigned receive_reserve = 65;
 // So many packets that the owner has read are acknowledged without delay.
 constexpr unsigned prompt_ack_threshold = 5;
 
-// A peer still busy so many busy delays after the owner asked to disconnect is not waited for any longer.
-constexpr uint32_t busy_delays_allowed = 3;
-
 const TransportParameters& settings = node_config.transport;
 
 enum class Burst { window, single };
@@ -127,7 +124,7 @@ void process_acknowledgement(l4_circuit& circuit, const nr_header& header)
 
 bool stays_busy_while_closing(const l4_circuit& circuit, const nr_header& header)
 {
-    const uint32_t patience = busy_delays_allowed * settings.bsydelay;
+    const uint32_t patience = settings.busy_patience();
     return circuit.state == CircuitState::connected && circuit.closing && header.has(flag_choke) &&
            clock_reached(msclock(), circuit.closing_since + patience);
 }

@@ -2,6 +2,8 @@
 
 #include "ax25/indication.h"
 #include "ax25/link_table.h"
+#include "command/node_config.h"
+#include "os/clock.h"
 #include "runtime/log.h"
 #include "runtime/process.h"
 #include "runtime/text.h"
@@ -12,6 +14,10 @@
 #include "session/session_io.h"
 #include "session/text_file.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
+
 namespace kelo {
 namespace {
 
@@ -21,13 +27,20 @@ constexpr uint32_t connect_message_wait_ms = 500;
 // Tells the user's side what the target has indicated. After an end, the target's handle is no longer ours.
 using TargetNews = void (*)(user_session& session, const IndicationRecord& news);
 
-enum class Pass { while_taken, all_left };
+// How often a relay looks whether a target has made room for what a departed user left.
+constexpr uint32_t room_check_ms = 1000;
 
-// Moves information for as long as `to` takes it, or all that has come. Returns the indication that stopped it, or
-// information that came while `to` was not connected.
-OwnedBuffer relay_pass(l7_handle& from, l7_handle& to, Pass amount = Pass::while_taken)
+// What a user whose connection has ended has left for the target.
+struct Leftovers {
+    uint32_t user_gone = msclock();
+    bool dropped = false; // the target stayed busy, and the rest was not waited for
+};
+
+// Moves information for as long as `to` takes it. Returns the indication that stopped it, or information that came
+// while `to` was not connected.
+OwnedBuffer relay_pass(l7_handle& from, l7_handle& to)
 {
-    while (amount == Pass::all_left || l7_cansend(to)) {
+    while (l7_cansend(to)) {
         OwnedBuffer entry(l7_recv(from));
         if (!entry || entry->is_indication() || l7_status(to).state < l7_state_connected)
             return entry;
@@ -40,6 +53,49 @@ OwnedBuffer relay_pass(l7_handle& from, l7_handle& to, Pass amount = Pass::while
     return nullptr;
 }
 
+// The peer has said it is busy. A NetROM circuit whose peer chokes it shows the same codes.
+bool peer_is_busy(const l7_stat& status)
+{
+    constexpr auto code = [](LinkState state) { return static_cast<uint32_t>(state) - 1; };
+    constexpr std::array busy_states{LinkState::remote_busy,           LinkState::both_busy,
+                                     LinkState::waiting_remote_busy,   LinkState::waiting_both_busy,
+                                     LinkState::rejecting_remote_busy, LinkState::rejecting_both_busy};
+    return std::ranges::any_of(busy_states, [&](LinkState state) { return status.state == code(state); });
+}
+
+// Waits until the target's layer takes the frame, unless the target is still busy three busy delays after the user
+// went: nobody waits for it then. False when the frame was not taken.
+bool hand_on(l7_handle& target, buffer* frame, Leftovers& left)
+{
+    while (!left.dropped && !l7_send(target, frame)) {
+        const l7_stat status = l7_status(target);
+        if (proc_ending() || status.state < l7_state_connected)
+            return false;
+        const uint32_t patience = node_config.transport.busy_patience();
+        left.dropped = peer_is_busy(status) && clock_reached(msclock(), left.user_gone + patience);
+        if (!left.dropped)
+            proc_wait_ms(room_check_ms);
+    }
+    return !left.dropped;
+}
+
+// Once the user's connection has ended, nobody waits for the target any more, and its layer is to learn so at once,
+// not only after a slow or busy peer has made room for the rest of what the user sent, frame by frame: all of it is
+// handed on at once, and only what the layer has no room for waits. Returns what `relay_pass` does.
+OwnedBuffer hand_on_what_is_left(l7_handle& user, l7_handle& target, Leftovers& left)
+{
+    for (;;) {
+        OwnedBuffer entry(l7_recv(user));
+        if (!entry || entry->is_indication() || l7_status(target).state < l7_state_connected)
+            return entry;
+        entry->length = entry->received_info().size();
+        if (hand_on(target, entry.get(), left))
+            entry.release();
+        else
+            netlog("L7 send error");
+    }
+}
+
 // A user who types before the target has answered gives up.
 bool user_gives_up(const buffer& entry)
 {
@@ -50,18 +106,15 @@ bool user_gives_up(const buffer& entry)
     return !entry.is_indication() || l7_is_end(entry);
 }
 
-// Once the user's connection has ended, nobody waits for the target any more, and its layer is to learn so at once,
-// not only after a slow or busy peer has made room for the rest of what the user sent, frame by frame.
-Pass what_the_user_left(l7_handle& user)
-{
-    return l7_status(user).state < l7_state_connected ? Pass::all_left : Pass::while_taken;
-}
-
 void relay(user_session& session, l7_handle& target, TargetNews tell_user)
 {
     user_sendbuf(session);
+    std::optional<Leftovers> left;
     while (session.connected()) {
-        const OwnedBuffer from_user = relay_pass(*session.handle, target, what_the_user_left(*session.handle));
+        if (!left && l7_status(*session.handle).state < l7_state_connected)
+            left.emplace();
+        const OwnedBuffer from_user =
+            left ? hand_on_what_is_left(*session.handle, target, *left) : relay_pass(*session.handle, target);
         if (from_user && user_gives_up(*from_user))
             break;
         const OwnedBuffer from_target = relay_pass(target, *session.handle);
@@ -73,6 +126,9 @@ void relay(user_session& session, l7_handle& target, TargetNews tell_user)
         if (!from_user && !from_target)
             proc_await();
     }
+    // A target that stayed busy is not waited for by its layer either: a second request does not wait for the queue.
+    if (left && left->dropped)
+        l7_disc(target);
     l7_close(target);
 }
 

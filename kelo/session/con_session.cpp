@@ -61,6 +61,7 @@ void con_session(user_session& session)
         user_printf("%s\n", node_version_line());
     announce_mail(session);
     run_dialogue(session, {print_prompt, max_command_line_length, interpret});
+    session.leaving = true;
     if (!send_port_text('D', port))
         user_printf("73!\n");
 }

@@ -94,6 +94,7 @@ l7_handle* serve(l7_handle* handle, const Service& service)
         session->activity = service.activity.c_str();
         service.run(*session);
     }
+    session->leaving = true;
     user_sendbuf(*session);
     l7_handle* left = session->handle;
     user_free(*session);

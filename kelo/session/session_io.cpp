@@ -136,6 +136,21 @@ void note_output_taken(user_session& session)
         session.login_deadline = msclock() + *session.output_patience_ms;
 }
 
+// A goodbye goes to an AX.25 link or a NetROM circuit at once, as far as the layer takes it: the disconnect that
+// follows is then asked for at once, and a peer that stays busy does not hold it off.
+bool handed_over_at_leaving(user_session& session)
+{
+    const Layer layer = session.handle->type();
+    if (!session.leaving || (layer != Layer::ax25 && layer != Layer::netrom))
+        return false;
+    const std::size_t length = session.outbuf->length;
+    if (!l7_send(session.handle, session.outbuf.get()))
+        return false;
+    session.outbuf.release();
+    session.txbytes += length;
+    return true;
+}
+
 } // namespace
 
 constinit const UserIo session_io{user_sinkc, flush, get, input_ready};
@@ -175,7 +190,7 @@ bool user_waitconn(user_session& session)
 
 void user_sendbuf(user_session& session)
 {
-    if (!session.outbuf)
+    if (!session.outbuf || handed_over_at_leaving(session))
         return;
     bool waited = false;
     for (std::uint32_t now = msclock(); !l7_cansend(session.handle); now = msclock(), waited = true) {

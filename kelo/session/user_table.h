@@ -35,6 +35,9 @@ struct user_session : User {
     // connection that leads back to the node would get a session without the bar.
     bool sysop_barred = false;
 
+    // The session is over: what it still sends is its goodbye.
+    bool leaving = false;
+
     // While set, tells what is sent in place of a character of the output; an empty text leaves it as it is.
     std::string_view (*escape)(char c) = nullptr;
 

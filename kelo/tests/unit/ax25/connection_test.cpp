@@ -295,6 +295,19 @@ TEST_F(Connection, AResetKeepsTheFramesFromTheNextMultipleOfEight)
     EXPECT_EQ(read_all(link), "x<RESET>yz");
 }
 
+// A reset that drops the last frames the disconnect waited for leaves nothing to wait for, not a link kept for ever.
+TEST_F(Connection, AResetThatDropsWhatADisconnectWaitedForDisconnects)
+{
+    l2link& link = radio.connect();
+    radio.queue(link, "ab");
+    radio.hear("RNR1v");
+    l2_disconnect(link);
+    EXPECT_EQ(radio.hear("SABM+"), "UA- DISC+");
+    EXPECT_EQ(radio.hear("UA-"), "");
+    EXPECT_EQ(read_all(link), "<RESET><DISCONNECTED>");
+    EXPECT_TRUE(radio.pool_is_whole());
+}
+
 TEST_F(Connection, AFloodOfRequestsCostsNeitherBuffersNorRecords)
 {
     l2link& link = radio.connect();

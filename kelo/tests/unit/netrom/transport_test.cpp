@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace kelo::test {
@@ -366,6 +367,67 @@ TEST_F(Transport, ARelayWhoseUserHasGoneEndsOnlyIfThePeerStaysBusy)
             EXPECT_LT(delivered.size(), lines);
         } else {
             EXPECT_EQ(delivered.size(), lines);
+            EXPECT_GT(kept, patience);
+        }
+        send(Opcode::disconnect_ack);
+        settle();
+        EXPECT_EQ(l7_used(), 0U);
+        EXPECT_EQ(user_count(), 0U);
+    }
+}
+
+// What a user leaves when he goes may be more than the circuit takes at once: cut into the shortest packets, the
+// sixteen long frames of a full AX.25 receive queue make 96 of them. A slow peer that is not busy still gets every
+// byte, in order; one that stays busy is still ended three busy delays after the user went.
+TEST_F(Transport, ARelayHandsOnAllThatTheUserLeftEvenBeyondWhatTheCircuitHoldsAtOnce)
+{
+    const uint32_t patience = 3 * node_config.transport.bsydelay;
+    constexpr int frames = 16;
+    node_config.transport.paclen = 64;
+    for (const bool busy : {false, true}) {
+        FakeConnection user;
+        user.connect();
+        user.send("c n0peer\r");
+        accept();
+        std::string left;
+        for (char letter = 'a'; letter < 'a' + frames; ++letter) {
+            left += std::string(max_info_length, letter);
+            user.send(std::string(max_info_length, letter));
+        }
+        acknowledge(0, busy ? flag_choke : 0);
+        user.indicate(Indication::disconnected);
+        const uint32_t gone = msclock();
+
+        std::map<uint8_t, std::string> delivered; // by sequence number: what the node sends again is the same
+        uint8_t taken = 0;
+        bool ended = false;
+        while (!ended && msclock() - gone < 2 * patience + frames * 6 * 10'000) {
+            pass_time(10'000);
+            bool probed = false;
+            for (const std::string& bytes : peer.take()) {
+                const Packet packet = Packet::of(bytes);
+                ended = ended || packet.header.opcode == Opcode::disconnect_request;
+                if (packet.header.opcode == Opcode::information) {
+                    delivered.try_emplace(packet.header.tx_sequence, packet.data);
+                    probed = true;
+                }
+            }
+            // The busy peer takes one packet whenever the node tries one; the slow one takes one every ten seconds.
+            if (!ended && (busy ? probed : delivered.contains(taken)))
+                acknowledge(++taken, busy ? flag_choke : 0);
+        }
+        const uint32_t kept = msclock() - gone;
+        ASSERT_TRUE(ended) << (busy ? "busy" : "slow");
+        std::string received;
+        for (const auto& [sequence, data] : delivered)
+            received += data;
+        if (busy) {
+            EXPECT_GE(kept, patience);
+            EXPECT_LT(kept, patience + node_config.transport.bsydelay);
+            EXPECT_LT(received.size(), left.size());
+        } else {
+            EXPECT_EQ(received.size(), left.size());
+            EXPECT_TRUE(received == left);
             EXPECT_GT(kept, patience);
         }
         send(Opcode::disconnect_ack);

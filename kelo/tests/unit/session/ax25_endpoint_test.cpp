@@ -165,18 +165,23 @@ TEST_F(Ax25Endpoint, ALinkLeftToStayBusyAfterItsUserHasGoneIsEndedAndGivesItsBuf
     expect_everything_returned();
 }
 
+// The goodbye waits, and the station answers every poll as busy. A goodbye longer than the window does not hold up the
+// disconnect either.
 TEST_F(Ax25Endpoint, AStationThatStaysBusyAfterItsSessionHasQuitIsDisconnected)
 {
-    hear(0, "A>N0NODE", "SABM+");
-    hear(0, "A>N0NODE", "RNR1^");
-    EXPECT_EQ(hear(0, "A>N0NODE", "I10^:quit\r"), "0 N0NODE>A RR;");
+    for (const bool long_goodbye : {false, true}) {
+        if (long_goodbye)
+            test::write_file("D.TXT", std::string(4000, 'x') + "\n");
+        hear(0, "A>N0NODE", "SABM+");
+        hear(0, "A>N0NODE", "RNR1^");
+        EXPECT_EQ(hear(0, "A>N0NODE", "I10^:quit\r"), "0 N0NODE>A RR;");
 
-    // "73!" waits, and the station answers every poll as busy.
-    const std::uint32_t kept = disconnected_after("A>N0NODE", "RNR1-");
-    EXPECT_GE(kept, patience());
-    EXPECT_LT(kept, patience() + node_config.transport.bsydelay);
-    test::run_for(10000); // the transmit ring is swept
-    expect_everything_returned();
+        const std::uint32_t kept = disconnected_after("A>N0NODE", "RNR1-");
+        EXPECT_GE(kept, patience()) << long_goodbye;
+        EXPECT_LT(kept, patience() + node_config.transport.bsydelay) << long_goodbye;
+        test::run_for(10000); // the transmit ring is swept
+        expect_everything_returned();
+    }
 }
 
 TEST_F(Ax25Endpoint, ADownlinkThatStaysBusyAfterTheUserHasGoneIsDisconnected)
