@@ -29,6 +29,7 @@
 #include "ip/routes.h"
 #include "ip/settings.h"
 #include "ip/tcp/events.h"
+#include "ip/tcp/stream.h"
 #include "ip/tcp/syn_answers.h"
 #include "ip/tcp/syn_cookie.h"
 #include "ip/tcp/tcb.h"
@@ -209,6 +210,7 @@ void reset_ip()
 {
     tcpd_reset();
     tcp_events_reset();
+    tcpsap_reset();
     tcp_tcb_reset();
     syn_cookie_reset();
     tcp_syn_answers_reset();

@@ -7,7 +7,9 @@
 #include "runtime/log.h"
 #include "runtime/text.h"
 
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace kelo {
 
@@ -25,6 +27,10 @@ constexpr uint16_t telnet_port = 23;
 constexpr size_t send_ring_threshold = 1568;
 constexpr uint32_t l7_state_closing = 2;
 constexpr uint32_t l7_state_lingering = 6;
+
+// Every stream that is not yet freed. A handle that a reset finds still in use is dropped with the pool, and its
+// stream, with the connection that it holds, is freed from here.
+std::vector<std::unique_ptr<tcp_stream>> streams;
 
 tcp_stream& stream_of(void* object)
 {
@@ -198,12 +204,17 @@ constinit const l7_methods telnet_methods{
 
 tcp_stream* tcpsap_wrap(const TcpSocket& socket, const ax25_addr& peer_call)
 {
-    return new tcp_stream{socket, peer_call, socket->owner};
+    return streams.emplace_back(new tcp_stream{socket, peer_call, socket->owner}).get();
 }
 
 void tcpsap_free(tcp_stream* stream)
 {
-    delete stream;
+    std::erase_if(streams, [stream](const std::unique_ptr<tcp_stream>& it) { return it.get() == stream; });
+}
+
+void tcpsap_reset()
+{
+    streams.clear();
 }
 
 const l7_methods& tcpsap_methods()

@@ -17,6 +17,9 @@ tcp_stream* tcpsap_wrap(const TcpSocket& socket, const ax25_addr& peer_call);
 // Frees a stream that no handle has taken. The connection stays as it is.
 void tcpsap_free(tcp_stream* stream);
 
+// Frees every stream, as a reset finds them: the handles that held them are gone.
+void tcpsap_reset();
+
 // The layer "TELNET". Its connect operation takes "address" or "address:port" as the first word, and waits.
 const l7_methods& tcpsap_methods();
 

@@ -1,5 +1,7 @@
 #include "ax25/indication.h"
 #include "ip/tcp/stream.h"
+#include "ip/tcp/tcb.h"
+#include "main/startup.h"
 #include "session/handle_pool.h"
 #include "session/incoming.h"
 #include "session/outgoing.h"
@@ -159,6 +161,25 @@ TEST_F(Stream, CarriesASessionFromTheNodeToItself)
     EXPECT_TRUE(run_until([] { return l7_used() == 1; }));
     EXPECT_TRUE(holds(text, "ping <IP>\r"));
     EXPECT_EQ(user_count(), 0U);
+}
+
+using StreamOfASession = IpFixture;
+
+// A session that is still at its prompt when the node is reset leaves neither its stream nor its connection behind.
+TEST_F(StreamOfASession, EndsWithAReset)
+{
+    TcpPeer peer;
+    std::weak_ptr<tcb> connection;
+    {
+        const TcpSocket listener = tcp_open("", 0, 80);
+        const TcpSocket accepted = peer.connect(listener);
+        connection = accepted;
+        ASSERT_TRUE(l7_newuser(tcpsap_wrap(accepted, ax25_aton("N0TCP")), tcpsap_methods(), service_commands));
+    }
+    ASSERT_TRUE(run_until([] { return user_count() == 1; }));
+    node_reset();
+    EXPECT_TRUE(connection.expired());
+    start_ip();
 }
 
 } // namespace

@@ -698,6 +698,14 @@ TEST_F(Tcp, AFullTableMakesRoomAtTheCostOfTheConnectionThatHasGoneLongestWithout
     peer.send("A", 1, 101);
     pass_seconds(5);
 
+    // A stranger's repeated acknowledgement, keepalive and segment beyond the window move nothing.
+    peer.address = ip_addr{{44, 1, 0, 3}};
+    peer.port = 3;
+    peer.node_iss = held[2]->snd.una - 1;
+    peer.send("A", 1, 1);
+    peer.send("A", 0, 1, "k");
+    peer.send("PA", 1 + tcp_ring_size, 1, "beyond");
+
     for (uint16_t number = 100; number <= 102; ++number)
         EXPECT_TRUE(connect_from(number));
     EXPECT_EQ(held[0]->state, TcpState::established);
