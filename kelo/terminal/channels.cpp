@@ -31,6 +31,14 @@ bool has_room_for_a_caller(const term_channel& channel)
     return channel.held.count + notices_of_a_connection <= held_room;
 }
 
+// The most that one caller can leave: his notices and what layer 2 takes into his link's queue while nobody reads.
+constexpr unsigned most_a_caller_leaves = notices_of_a_connection + 16;
+
+bool has_room_for_all_a_caller_leaves(const term_channel& channel)
+{
+    return channel.held.count + most_a_caller_leaves <= held_room;
+}
+
 // Keeps of what an ended connection left as much as the channel's room takes: its end notice always, the first entry
 // (the notice of its connect, unless the operator has seen that already) and then its last frames.
 void hold_leftovers(term_channel& channel, bufqueue& left)
@@ -125,14 +133,24 @@ bool is_termcall(const ax25_addr& call)
 
 l7_handle* term_find_channel(const ax25_addr& call)
 {
+    // A caller goes first where whatever he leaves fits whole; only when no channel has that room is he put behind more
+    // of what others left, where he may lose lines to it.
+    term_channel* chosen = nullptr;
     for (term_channel& channel : term_state.channels) {
         release_ended(channel);
-        if (answers_to(channel, call) && !channel.connected() && has_room_for_a_caller(channel)) {
-            proc_trigger(term_state.process);
-            return &channel.handle;
+        if (!answers_to(channel, call) || channel.connected() || !has_room_for_a_caller(channel))
+            continue;
+        if (has_room_for_all_a_caller_leaves(channel)) {
+            chosen = &channel;
+            break;
         }
+        if (!chosen)
+            chosen = &channel;
     }
-    return nullptr;
+    if (!chosen)
+        return nullptr;
+    proc_trigger(term_state.process);
+    return &chosen->handle;
 }
 
 void term_state_reset()

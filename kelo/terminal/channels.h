@@ -65,9 +65,10 @@ void term_idle();
 // Whether connects to the terminal are allowed and one of its channels has this call.
 bool is_termcall(const ax25_addr& call);
 
-// The handle of the first channel that has this call and no connection, for an incoming connection; or null. A
-// connection that has ended no longer holds its channel, however long its notice waits for the operator; but a channel
-// keeps what ended connections left only up to its room, and one that is full takes no caller until it is read.
+// The handle of the first channel that has this call, no connection and room for all that a caller may leave, for an
+// incoming connection; without one, the first that has room for his notices; or null. A connection that has ended no
+// longer holds its channel, however long its notice waits for the operator; but a channel keeps what ended connections
+// left only up to its room, and one that is full takes no caller until it is read.
 l7_handle* term_find_channel(const ax25_addr& call);
 
 } // namespace kelo

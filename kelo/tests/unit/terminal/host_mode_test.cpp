@@ -90,6 +90,26 @@ TEST_F(HostProgram, KeepsWhatUnreadCallersLeaveWithinTheRoomOfTheChannels)
     EXPECT_NE(term_find_channel(terminal_call), nullptr);
 }
 
+// A host program that polls only every few seconds misses nothing of a few callers who came and went meanwhile: while
+// a channel holds nothing, no caller is put behind what another one left.
+TEST_F(HostProgram, GetsAllThatAFewCallersLeftBeforeItsNextPoll)
+{
+    std::deque<FakePeer> callers(3);
+    for (FakePeer& station : callers) {
+        station.connect_to(terminal_call);
+        station.indicate(Indication::connected);
+        for (const char* text : {"1\r", "2\r", "3\r", "4\r", "5\r"})
+            station.send(text);
+        station.indicate(Indication::disconnected);
+        settle();
+    }
+    std::string fetched;
+    for (uint8_t channel = 1; channel < term_state.channels.size(); ++channel)
+        for (std::string answer; (answer = host_command(channel, "G")) != ok;)
+            fetched += answer.starts_with('\7') ? answer[2] : answer.find("DISCONNECTED") == 5 ? 'D' : 'C';
+    EXPECT_EQ(fetched, "C12345D"s + "C12345D" + "C12345D");
+}
+
 TEST_F(HostProgram, StaysInStepWhenAFrameIsRefused)
 {
     peer.connect_to(terminal_call);
