@@ -133,8 +133,8 @@ bool is_termcall(const ax25_addr& call)
 
 l7_handle* term_find_channel(const ax25_addr& call)
 {
-    // A caller goes first where whatever he leaves fits whole; only when no channel has that room is he put behind more
-    // of what others left, where he may lose lines to it.
+    // A caller goes first where whatever he leaves fits whole; only when no channel has that room is he put behind what
+    // others left, where he may lose lines to it, and then where the least is held.
     term_channel* chosen = nullptr;
     for (term_channel& channel : term_state.channels) {
         release_ended(channel);
@@ -144,7 +144,7 @@ l7_handle* term_find_channel(const ax25_addr& call)
             chosen = &channel;
             break;
         }
-        if (!chosen)
+        if (!chosen || channel.held.count < chosen->held.count)
             chosen = &channel;
     }
     if (!chosen)

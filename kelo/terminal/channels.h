@@ -66,9 +66,9 @@ void term_idle();
 bool is_termcall(const ax25_addr& call);
 
 // The handle of the first channel that has this call, no connection and room for all that a caller may leave, for an
-// incoming connection; without one, the first that has room for his notices; or null. A connection that has ended no
-// longer holds its channel, however long its notice waits for the operator; but a channel keeps what ended connections
-// left only up to its room, and one that is full takes no caller until it is read.
+// incoming connection; without one, of those that have room for his notices the one that holds least; or null. A
+// connection that has ended no longer holds its channel, however long its notice waits for the operator; but a channel
+// keeps what ended connections left only up to its room, and one that is full takes no caller until it is read.
 l7_handle* term_find_channel(const ax25_addr& call);
 
 } // namespace kelo
