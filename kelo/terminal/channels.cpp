@@ -70,7 +70,8 @@ void release_ended(term_channel& channel)
         qwrite(left, received);
     }
     // Without its end notice yet the connection still holds the channel, so no other caller can add to what it left.
-    if (ended)
+    // The operator's own connections keep all: only he can make more of them.
+    if (ended && channel.for_a_caller)
         hold_leftovers(channel, left);
     else
         while (buffer* kept = qread(left))
@@ -149,6 +150,7 @@ l7_handle* term_find_channel(const ax25_addr& call)
     }
     if (!chosen)
         return nullptr;
+    chosen->for_a_caller = true;
     proc_trigger(term_state.process);
     return &chosen->handle;
 }

@@ -13,7 +13,8 @@ struct term_channel {
     l7_handle handle;
     ax25_addr mycall;
     uint8_t number = 0;
-    bufqueue held; // what connections that have ended left for the operator, each one's end notice last
+    bufqueue held;             // what connections that have ended left for the operator, each one's end notice last
+    bool for_a_caller = false; // its connection, or the last one, came in; what those leave is bounded by `held`'s room
 
     bool connected() const { return !handle.is_free(); }
 };
