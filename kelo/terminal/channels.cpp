@@ -31,8 +31,10 @@ bool has_room_for_a_caller(const term_channel& channel)
     return channel.held.count + notices_of_a_connection <= held_room;
 }
 
-// The most that one caller can leave: his notices and what layer 2 takes into his link's queue while nobody reads.
-constexpr unsigned most_a_caller_leaves = notices_of_a_connection + 16;
+// What layer 2 takes into a link's queue while nobody reads it, and so the most that one caller can leave with his
+// notices.
+constexpr unsigned frames_taken_unread = 16;
+constexpr unsigned most_a_caller_leaves = notices_of_a_connection + frames_taken_unread;
 
 bool has_room_for_all_a_caller_leaves(const term_channel& channel)
 {
