@@ -31,6 +31,7 @@ bool start_connection(term_channel& channel, int port, std::span<const std::stri
 {
     if (channel.number == 0)
         return l2_connect(port, l2_unproto(), words);
+    channel.for_a_caller = false;
     return l7_connect(&channel.handle, nullptr, term_state.process, channel.mycall, l2_mycall(), words);
 }
 

@@ -31,6 +31,16 @@ bool has_room_for_a_caller(const term_channel& channel)
     return channel.held.count + notices_of_a_connection <= held_room;
 }
 
+// What layer 2 takes into a link's queue while nobody reads it, and so the most that one caller can leave with his
+// notices.
+constexpr unsigned frames_taken_unread = 16;
+constexpr unsigned most_a_caller_leaves = notices_of_a_connection + frames_taken_unread;
+
+bool has_room_for_all_a_caller_leaves(const term_channel& channel)
+{
+    return channel.held.count + most_a_caller_leaves <= held_room;
+}
+
 // Keeps of what an ended connection left as much as the channel's room takes: its end notice always, the first entry
 // (the notice of its connect, unless the operator has seen that already) and then its last frames.
 void hold_leftovers(term_channel& channel, bufqueue& left)
@@ -62,7 +72,8 @@ void release_ended(term_channel& channel)
         qwrite(left, received);
     }
     // Without its end notice yet the connection still holds the channel, so no other caller can add to what it left.
-    if (ended)
+    // The operator's own connections keep all: only he can make more of them.
+    if (ended && channel.for_a_caller)
         hold_leftovers(channel, left);
     else
         while (buffer* kept = qread(left))
@@ -125,14 +136,25 @@ bool is_termcall(const ax25_addr& call)
 
 l7_handle* term_find_channel(const ax25_addr& call)
 {
+    // A caller goes first where whatever he leaves fits whole; only when no channel has that room is he put behind what
+    // others left, where he may lose lines to it, and then where the least is held.
+    term_channel* chosen = nullptr;
     for (term_channel& channel : term_state.channels) {
         release_ended(channel);
-        if (answers_to(channel, call) && !channel.connected() && has_room_for_a_caller(channel)) {
-            proc_trigger(term_state.process);
-            return &channel.handle;
+        if (!answers_to(channel, call) || channel.connected() || !has_room_for_a_caller(channel))
+            continue;
+        if (has_room_for_all_a_caller_leaves(channel)) {
+            chosen = &channel;
+            break;
         }
+        if (!chosen || channel.held.count < chosen->held.count)
+            chosen = &channel;
     }
-    return nullptr;
+    if (!chosen)
+        return nullptr;
+    chosen->for_a_caller = true;
+    proc_trigger(term_state.process);
+    return &chosen->handle;
 }
 
 void term_state_reset()

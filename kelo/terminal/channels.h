@@ -13,7 +13,8 @@ struct term_channel {
     l7_handle handle;
     ax25_addr mycall;
     uint8_t number = 0;
-    bufqueue held; // what connections that have ended left for the operator, each one's end notice last
+    bufqueue held;             // what connections that have ended left for the operator, each one's end notice last
+    bool for_a_caller = false; // its connection, or the last one, came in; what those leave is bounded by `held`'s room
 
     bool connected() const { return !handle.is_free(); }
 };
@@ -65,7 +66,8 @@ void term_idle();
 // Whether connects to the terminal are allowed and one of its channels has this call.
 bool is_termcall(const ax25_addr& call);
 
-// The handle of the first channel that has this call and no connection, for an incoming connection; or null. A
+// The handle of the first channel that has this call, no connection and room for all that a caller may leave, for an
+// incoming connection; without one, of those that have room for his notices the one that holds least; or null. A
 // connection that has ended no longer holds its channel, however long its notice waits for the operator; but a channel
 // keeps what ended connections left only up to its room, and one that is full takes no caller until it is read.
 l7_handle* term_find_channel(const ax25_addr& call);

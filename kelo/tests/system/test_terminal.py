@@ -1,12 +1,13 @@
 """The operator's terminal on a pty, with real stations on the air."""
 
+import itertools
 import re
 
 import pytest
 
 from channel import UdpChannel
 from harness import wait_until
-from station import Refused
+from station import Refused, as_text
 
 EVERY_BYTE = bytes(range(256))
 POLL = 255
@@ -173,6 +174,39 @@ def test_callers_who_hang_up_while_no_host_program_reads_hold_no_more_than_the_r
     assert notices == ["CONNECTED", "DISCONNECTED"] * taken, "the host program learns of each connect and its end"
     assert free_at_first - free_buffers() <= in_passing
     air.station("N0DX").connect("N0OP", via=["N0NODE"]).disconnect()
+
+
+def test_the_operators_own_connection_keeps_all_it_left_on_a_channel_that_callers_have_filled(node_on_air, air):
+    host = Host(node_on_air().terminal, 1)
+    host.command(1, "I N0OP")
+
+    def call(caller):
+        try:
+            link = air.station(caller).connect("N0OP", via=["N0NODE"])
+        except Refused:
+            return False
+        link.send("hello\n")
+        link.drain()
+        link.disconnect()
+        return True
+
+    callers = itertools.count()
+    while call(f"N1C{chr(65 + next(callers))}"):
+        pass
+    assert host.command(1, "C 0:N0DX") == (SUCCESS, b"")
+    link = air.station("N0DX").accept()
+    for line in range(5):
+        link.send(f"line {line}\n")
+    link.drain()
+    link.disconnect()
+    assert not call("N1DX"), "the channel is still full"
+
+    received = []
+    while not received or "DISCONNECTED fm N0DX" not in received[-1]:
+        kind, data = host.fetch(1)
+        received.append(as_text(data) if kind == INFO else data)
+    own = [data.split(" via ")[0].rstrip() for data in received if "N0DX" in data or data.startswith("line")]
+    assert own == ["(1) CONNECTED to N0DX", *(f"line {line}" for line in range(5)), "(1) DISCONNECTED fm N0DX"]
 
 
 def test_channel_zero_sends_unproto_and_port_options_reach_the_driver(node_on_air, air):

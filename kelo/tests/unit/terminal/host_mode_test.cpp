@@ -90,6 +90,30 @@ TEST_F(HostProgram, KeepsWhatUnreadCallersLeaveWithinTheRoomOfTheChannels)
     EXPECT_NE(term_find_channel(terminal_call), nullptr);
 }
 
+// A host program that polls only every few seconds misses nothing of a few callers who came and went meanwhile: a
+// caller is put behind what others left only where all fits, or where the least is held.
+TEST_F(HostProgram, GetsAllThatAFewCallersLeftBeforeItsNextPoll)
+{
+    const size_t channels_for_callers = term_state.channels.size() - 1;
+    std::deque<FakePeer> callers(channels_for_callers + 2);
+    for (FakePeer& station : callers) {
+        station.connect_to(terminal_call);
+        station.indicate(Indication::connected);
+        for (const char* text : {"1\r", "2\r", "3\r", "4\r", "5\r"})
+            station.send(text);
+        station.indicate(Indication::disconnected);
+        settle();
+    }
+    std::string fetched;
+    for (uint8_t channel = 1; channel < term_state.channels.size(); ++channel)
+        for (std::string answer; (answer = host_command(channel, "G")) != ok;)
+            fetched += answer.starts_with('\7') ? answer[2] : answer.find("DISCONNECTED") == 5 ? 'D' : 'C';
+    std::string every_line;
+    for (size_t caller = 0; caller < callers.size(); ++caller)
+        every_line += "C12345D";
+    EXPECT_EQ(fetched, every_line);
+}
+
 TEST_F(HostProgram, StaysInStepWhenAFrameIsRefused)
 {
     peer.connect_to(terminal_call);
