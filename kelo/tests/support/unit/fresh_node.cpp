@@ -40,7 +40,7 @@ std::string place(const void* code)
 
 // The return addresses on the stack of a process that has switched away, innermost first. Only the sanitized build on
 // x86-64 keeps the frame pointers that lead through them; elsewhere there are none.
-[[gnu::no_sanitize_address]] std::vector<const void*> calls_of(const pcb& process)
+[[gnu::no_sanitize_address]] std::vector<const void*> calls_of([[maybe_unused]] const pcb& process)
 {
     std::vector<const void*> calls;
 #if defined(__x86_64__)
