@@ -5,6 +5,7 @@
 #include "runtime/descriptor_io.h"
 #include "runtime/timer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -69,6 +70,8 @@ void give_up_waiting(const std::string& how_long, bool again)
         std::fprintf(stderr, "the test %s in vain, and nothing ended its wait\n", how_long.c_str());
         std::abort();
     }
+    // The place was put back for the report, not by a wait: the same wait goes on being counted.
+    test_body->waits_at = &not_waited_since;
     fail_tcp_waits();
 }
 
@@ -173,7 +176,13 @@ void settle()
 void run_for(std::uint32_t ms)
 {
     settle();
-    proc_sleep(ms);
+    // The timekeeper would take one sleep as long as a wait in vain for one, so a long time passes in shorter sleeps.
+    std::uint32_t left = ms;
+    do {
+        const std::uint32_t slice = std::min(left, longest_wait_ms / 2);
+        proc_sleep(slice);
+        left -= slice;
+    } while (left > 0);
     settle();
 }
 

@@ -12,10 +12,10 @@
 
 namespace kelo::test {
 
-// How long the test body may wait without being woken: longer than any wait that a test means. A body that has waited
-// so long for something that does not come, or that yields again and again from one place while the clock stands
-// still, is reported, and its TCP calls are made to fail, so that the test goes on to fail its checks; one that still
-// waits after as long again ends the program.
+// How long the test body may wait without being woken: longer than any wait that a test means, though `run_for` may
+// let more time pass. A body that has waited so long for something that does not come, or that yields again and again
+// from one place while the clock stands still, is reported, and its TCP calls are made to fail, so that the test goes
+// on to fail its checks; one that still waits after as long again ends the program.
 constexpr std::uint32_t longest_wait_ms = 3'600'000;
 
 // Takes the reports of processes that wait in vain, with what they waited for. Without a taker, the program ends with a

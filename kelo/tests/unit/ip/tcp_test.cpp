@@ -676,7 +676,8 @@ TEST_F(Tcp, AFullTableMakesRoomAtTheCostOfTheConnectionThatHasGoneLongestWithout
         peer.address = ip_addr{{44, 1, static_cast<uint8_t>(number / 200), static_cast<uint8_t>(number % 200)}};
         peer.port = number;
         held.push_back(peer.connect(listener));
-        return held.back()->snd.una - 1;
+        EXPECT_TRUE(held.back()) << "no room for " << number;
+        return held.back() ? held.back()->snd.una - 1 : 0;
     };
     const uint32_t typing_iss = connect_from(1);
     const uint32_t loading_iss = connect_from(2);
@@ -707,7 +708,7 @@ TEST_F(Tcp, AFullTableMakesRoomAtTheCostOfTheConnectionThatHasGoneLongestWithout
     peer.send("PA", 1 + tcp_ring_size, 1, "beyond");
 
     for (uint16_t number = 100; number <= 102; ++number)
-        EXPECT_TRUE(connect_from(number));
+        connect_from(number);
     EXPECT_EQ(held[0]->state, TcpState::established);
     EXPECT_EQ(held[1]->state, TcpState::established);
     EXPECT_EQ(read(held[0]), "ab1cd\r");

@@ -103,6 +103,22 @@ TEST(Process, SleepIgnoresTriggersAndCrossesTheClockWrap)
     EXPECT_EQ(slept, 3000U);
 }
 
+// Letting time pass ends by itself, however long, so it is no wait in vain; a wait that nothing ends is reported
+// once, and the second time it ends the program, where it would be reported again and again until the runner gave up.
+TEST(Process, OnlyAWaitThatNothingEndsIsTakenForAHang)
+{
+    constexpr std::uint32_t longer = 2 * longest_wait_ms + 60'000;
+    run_for(longer);
+    EXPECT_EQ(msclock() - start_msclock, longer);
+
+    EXPECT_DEATH(
+        {
+            start_processes();
+            proc_wait();
+        },
+        "waited 3600 s of node time in vain, and nothing ended its wait");
+}
+
 TEST(Process, TimedWaitTellsATriggerFromTheTimeOut)
 {
     start_processes();
