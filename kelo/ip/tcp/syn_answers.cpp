@@ -139,12 +139,14 @@ std::optional<uint32_t> tcp_repeat_syn_answers()
             if (!answer.kept)
                 continue;
             if (clock_reached(now, due_ms(answer))) {
-                if (answer.repeats == repeat_at_ms.size()) {
+                // A repeat that goes out late stands for those that were due meanwhile.
+                const std::optional<uint8_t> repeats = syn_answer_repeats_by(answer.first_ms, now);
+                if (!repeats || answer.repeats == repeat_at_ms.size()) {
                     give_up(answer);
                     continue;
                 }
                 syn_answer_send(answer);
-                ++answer.repeats;
+                answer.repeats = *repeats;
             }
             note_due(due_ms(answer));
         }

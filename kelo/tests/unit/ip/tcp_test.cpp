@@ -361,6 +361,22 @@ TEST_F(Tcp, AHandshakeHeldOffIsResetOnceNoSynAckWillBeRepeatedToIt)
     EXPECT_EQ(peer.send("PA", 1, 1, "HELO"), "");
 }
 
+TEST_F(Tcp, RepeatsThatFallDueWhileTheNodeIsBusyAreCaughtUpWith)
+{
+    // The node gets to its repeats only once two have fallen due; the one that goes out then stands for both, and
+    // the client held off is still reset when its wait ends.
+    for (peer.port = 1; peer.port <= 6; ++peer.port) {
+        peer.send("S", 0, 0);
+        EXPECT_EQ(peer.send("A", 1, 1), "");
+    }
+    peer.port = 6;
+    pass_seconds(10, 10);
+    EXPECT_EQ(peer.hear(), "SA 0 1;");
+    EXPECT_EQ(after(11), "SA 0 1;");
+    EXPECT_EQ(after(24), "SA 0 1;");
+    EXPECT_EQ(after(15), "R 1 0;");
+}
+
 TEST_F(Tcp, AHandshakeWithoutRoomWhoseSynAckWasPushedOutWaitsAllTheSame)
 {
     for (peer.port = 1; peer.port <= 5; ++peer.port) {
