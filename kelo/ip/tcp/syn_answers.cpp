@@ -151,6 +151,14 @@ std::optional<uint8_t> syn_answer_repeats_by(uint32_t first_ms, uint32_t now)
     return static_cast<uint8_t>(std::ranges::count_if(repeat_at_ms, [age](uint32_t at) { return at <= age; }));
 }
 
+size_t tcp_syn_answers_kept()
+{
+    size_t kept = 0;
+    for (const Bucket& bucket : buckets)
+        kept += std::ranges::count_if(bucket, &SynAnswer::kept);
+    return kept;
+}
+
 std::optional<uint32_t> tcp_repeat_syn_answers()
 {
     const uint32_t now = msclock();
