@@ -56,17 +56,42 @@ void give_up(SynAnswer& answer)
     answer = {};
 }
 
-// Whether `a` has less claim to its place than `b`. The peer of an answer held off has shown that it is there; an
-// answer that has been repeated has had its chance, and an older one more of it.
-bool less_claim(const SynAnswer& a, const SynAnswer& b)
+// Whether the answer is its address's oldest in the bucket whose peer waits for room. Only that one keeps its place
+// before the answers that nobody has answered yet: an address that holds its share of connections has every further
+// handshake wait for room, and would otherwise take its whole bucket with them.
+bool first_to_wait(const Bucket& bucket, const SynAnswer& answer)
+{
+    const auto waits_longer = [&answer](const SynAnswer& other) {
+        const int32_t older = seq_diff(other.first_ms, answer.first_ms);
+        return &other != &answer && other.kept && other.held_off && other.remote.address == answer.remote.address &&
+               (older < 0 || (older == 0 && &other < &answer));
+    };
+    return answer.kept && answer.held_off && std::ranges::none_of(bucket, waits_longer);
+}
+
+// Whether `a` has less claim to its place than `b`, each told with whether it is the first of its address to wait.
+// The peer of an answer held off has shown that it is there; an answer that has been repeated has had its chance, and
+// an older one more of it.
+bool less_claim(const SynAnswer& a, bool a_waits, const SynAnswer& b, bool b_waits)
 {
     if (a.kept != b.kept)
         return !a.kept;
-    if (a.held_off != b.held_off)
-        return !a.held_off;
+    if (a_waits != b_waits)
+        return !a_waits;
     if (a.repeats != b.repeats)
         return a.repeats > b.repeats;
     return seq_diff(a.first_ms, b.first_ms) < 0;
+}
+
+SynAnswer& place_of_least_claim(Bucket& bucket)
+{
+    std::array<bool, bucket_size> waits{};
+    std::ranges::transform(bucket, waits.begin(), [&bucket](const SynAnswer& it) { return first_to_wait(bucket, it); });
+    size_t least = 0;
+    for (size_t at = 1; at < bucket_size; ++at)
+        if (less_claim(bucket[at], waits[at], bucket[least], waits[least]))
+            least = at;
+    return bucket[least];
 }
 
 SynAnswer* find(const Endpoint& local, const Endpoint& remote, auto matches)
@@ -94,7 +119,7 @@ void syn_answer_keep(const SynAnswer& answer)
 {
     syn_answer_forget(answer.local, answer.remote);
     Bucket& bucket = bucket_of(answer.remote.address);
-    SynAnswer& place = *std::ranges::min_element(bucket, less_claim);
+    SynAnswer& place = place_of_least_claim(bucket);
     give_up(place);
     place = answer;
     place.kept = true;
@@ -126,6 +151,14 @@ std::optional<uint8_t> syn_answer_repeats_by(uint32_t first_ms, uint32_t now)
     return static_cast<uint8_t>(std::ranges::count_if(repeat_at_ms, [age](uint32_t at) { return at <= age; }));
 }
 
+size_t tcp_syn_answers_kept()
+{
+    size_t kept = 0;
+    for (const Bucket& bucket : buckets)
+        kept += std::ranges::count_if(bucket, &SynAnswer::kept);
+    return kept;
+}
+
 std::optional<uint32_t> tcp_repeat_syn_answers()
 {
     const uint32_t now = msclock();
@@ -139,12 +172,14 @@ std::optional<uint32_t> tcp_repeat_syn_answers()
             if (!answer.kept)
                 continue;
             if (clock_reached(now, due_ms(answer))) {
-                if (answer.repeats == repeat_at_ms.size()) {
+                // A repeat that goes out late stands for those that were due meanwhile.
+                const std::optional<uint8_t> repeats = syn_answer_repeats_by(answer.first_ms, now);
+                if (!repeats || answer.repeats == repeat_at_ms.size()) {
                     give_up(answer);
                     continue;
                 }
                 syn_answer_send(answer);
-                ++answer.repeats;
+                answer.repeats = *repeats;
             }
             note_due(due_ms(answer));
         }

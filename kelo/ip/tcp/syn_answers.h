@@ -41,6 +41,9 @@ void syn_answer_forget(const Endpoint& local, const Endpoint& remote);
 // would have ended by then.
 std::optional<uint8_t> syn_answer_repeats_by(uint32_t first_ms, uint32_t now);
 
+// How many SYN ACKs are kept to be repeated.
+size_t tcp_syn_answers_kept();
+
 // Sends the repeats that are due. The result is how long until the next one is due, or nothing when none is.
 std::optional<uint32_t> tcp_repeat_syn_answers();
 

@@ -1,3 +1,4 @@
+#include "ip/tcp/syn_cookie.h"
 #include "ip/tcp/tcb.h"
 #include "main/startup.h"
 #include "tests/support/files.h"
@@ -49,6 +50,16 @@ struct Tcp : IpFixture {
     {
         peer.address = spread_peer(port).address;
         peer.port = port;
+    }
+
+    // The next address after `after` whose SYN answers the node keeps in the same group as those to `of`.
+    static ip_addr next_in_group(ip_addr of, ip_addr after)
+    {
+        constexpr uint32_t groups = 64;
+        do
+            after = ip_addr::from_number(after.number() + 1);
+        while (syn_cookie_spread(after) % groups != syn_cookie_spread(of) % groups);
+        return after;
     }
 };
 
@@ -323,18 +334,22 @@ TEST_F(Tcp, AHandshakeHeldOffIsResetOnceNoSynAckWillBeRepeatedToIt)
     }
     EXPECT_EQ(after(15), "R 1 0;");
 
-    // SYNs, even from its own address, push out first the answers that nobody has answered; then only a peer held
-    // off pushes out the oldest one held off.
+    // SYNs, even from its own address, push out first the answers that nobody has answered; then only peers held off,
+    // of as many addresses, push out the oldest one held off.
+    ip_command("iproute add 44.1.0.0/16 slip 44.0.0.1");
     peer.port = 7;
     peer.send("S", 0, 0);
     const uint32_t held_off = peer.node_iss;
     EXPECT_EQ(peer.send("A", 1, 1), "");
+    pass_seconds(1);
     TcpPeer stranger{.port = 100};
     std::string heard;
     for (; stranger.port < 140; ++stranger.port)
         heard += stranger.send("S", 0, 0);
     EXPECT_EQ(std::ranges::count(heard, 'R'), 0) << heard;
+    stranger.address = ip_addr{{44, 1, 0, 0}};
     for (stranger.port = 200; stranger.port < 215; ++stranger.port) {
+        stranger.address = next_in_group(host_ip, stranger.address);
         stranger.send("S", 0, 0);
         EXPECT_EQ(stranger.send("A", 1, 1), "") << stranger.port;
     }
@@ -361,6 +376,22 @@ TEST_F(Tcp, AHandshakeHeldOffIsResetOnceNoSynAckWillBeRepeatedToIt)
     peer.hear();
     peer.node_iss = answered;
     EXPECT_EQ(peer.send("PA", 1, 1, "HELO"), "");
+}
+
+TEST_F(Tcp, RepeatsThatFallDueWhileTheNodeIsBusyAreCaughtUpWith)
+{
+    // The node gets to its repeats only once two have fallen due; the one that goes out then stands for both, and
+    // the client held off is still reset when its wait ends.
+    for (peer.port = 1; peer.port <= 6; ++peer.port) {
+        peer.send("S", 0, 0);
+        EXPECT_EQ(peer.send("A", 1, 1), "");
+    }
+    peer.port = 6;
+    pass_seconds(10, 10);
+    EXPECT_EQ(peer.hear(), "SA 0 1;");
+    EXPECT_EQ(after(11), "SA 0 1;");
+    EXPECT_EQ(after(24), "SA 0 1;");
+    EXPECT_EQ(after(15), "R 1 0;");
 }
 
 TEST_F(Tcp, AHandshakeWithoutRoomWhoseSynAckWasPushedOutWaitsAllTheSame)
@@ -454,6 +485,39 @@ TEST_F(Tcp, ClientsWhoseAcknowledgementIsLostGetTheirRepeatThroughAFlood)
         connected += tcp_accept_timeout(listener, 0) != nullptr;
     }
     EXPECT_EQ(connected, clients.size());
+}
+
+TEST_F(Tcp, AnAddressThatWaitsForRoomHoldsNoGroupOfAnswersThroughAFlood)
+{
+    // A stranger's address has its share of connections, and so all his handshakes wait for room: they must not take
+    // the places of the answers to other clients of the same group, whose acknowledgement may be lost.
+    ip_command("iproute add 10.0.0.0/8 slip 44.0.0.1; iproute add 44.1.0.0/16 slip 44.0.0.1");
+    std::map<uint16_t, uint32_t> answered;
+    for (peer.port = 200; peer.port < 216; ++peer.port) {
+        peer.send("S", 0, 0);
+        answered[peer.port] = peer.node_iss;
+    }
+    std::vector<TcpSocket> share;
+    for (peer.port = 1; peer.port <= 10; ++peer.port)
+        share.push_back(peer.connect(listener));
+    for (const auto& [port, cookie] : answered) {
+        peer.port = port;
+        peer.node_iss = cookie;
+        EXPECT_EQ(peer.send("A", 1, 1), "") << port;
+    }
+
+    // Others of the stranger's group: a client, and SYNs forged behind it, beside the flood from everywhere.
+    TcpPeer client{.address = next_in_group(peer.address, ip_addr{{44, 1, 0, 0}}), .port = 1};
+    pass_seconds(1);
+    client.send("S", 0, 0);
+    TcpPeer forger{.address = next_in_group(peer.address, client.address)};
+    for (forger.port = 1; forger.port <= 2; ++forger.port)
+        forger.send("S", 0, 0);
+    SynFlood flood;
+    flood.run(100, 40);
+    EXPECT_GE(flood.answered(client), 1);
+    client.send("A", 1, 1);
+    EXPECT_EQ(tcp_remote(tcp_accept_timeout(listener, 0)), (Endpoint{client.address, 1}));
 }
 
 TEST_F(Tcp, ABurstOfSynsFromOneAddressDrawsFewRepeats)

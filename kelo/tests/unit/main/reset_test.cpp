@@ -14,6 +14,8 @@
 #include "flexnet/link_table.h"
 #include "flexnet/maintenance.h"
 #include "ip/arp_table.h"
+#include "ip/tcp/states.h"
+#include "ip/tcp/syn_answers.h"
 #include "ip/tcp/tcb.h"
 #include "netrom/neighbour.h"
 #include "netrom/node_table.h"
@@ -68,6 +70,7 @@ const Table tables[] = {
     {"IP routes", [] { return test::ip_command("iproute"); }, true},
     {"ARP", [] { return std::to_string(arp_entries().size()); }},
     {"TCP connections", [] { return count(tcb_table(), [](const TcpSocket& slot) { return slot != nullptr; }); }},
+    {"SYN answers", [] { return std::to_string(tcp_syn_answers_kept()); }},
     {"beacons", [] { return test::ip_command("beacon list"); }, true},
     {"IP translations", [] { return test::ip_command("iptrans list"); }, true},
     {"multicast routes", [] { return test::ip_command("mcroute list"); }, true},
@@ -91,8 +94,8 @@ std::vector<std::string> show_all(bool booted = true)
     return shown;
 }
 
-// What users and peers bring to a node: daemons started, and then routes, neighbours on NetROM and FlexNet, users in
-// the mailbox and in convers, a convers host behind a link.
+// What users and peers bring to a node: daemons started, and then routes, a handshake begun, neighbours on NetROM and
+// FlexNet, users in the mailbox and in convers, a convers host behind a link.
 struct Crowd {
     Crowd()
     {
@@ -103,6 +106,8 @@ struct Crowd {
     void fill()
     {
         test::ip_command("myip 44.0.0.2; arp add 44.0.0.1 slip sdev0; iproute add 44.1.0.0/16 slip 44.0.0.1");
+        const tcp_header syn{.source_port = 1000, .destination_port = 23, .flags = tcp_syn, .window = 2048};
+        tcp_process(test::make_datagram(Protocol::tcp, ip_addr{{44, 1, 0, 9}}, test::node_ip, tcp_bytes(syn, {})));
         test::ip_command("beacon add 600 0 ID text hello; mheard add 1:FIXED; router flexnet add 0:N0FLX");
         test::ip_command(
             "iptrans add 44.2.0.1 44.3.0.1; mcroute add 224.0.1.1 local -> slip sdev0; comph add n0a ax25");
