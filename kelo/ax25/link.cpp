@@ -103,6 +103,7 @@ void l2_clearlink(l2link& link)
     l2_drop_partial_input(link);
     link.disconnect_pending = 0;
     link.disconnect_asked_at = 0;
+    link.acknowledged_at = 0;
     link.vr = 0;
     link.last_nr_sent = 0;
     link.retries = 0;

@@ -140,6 +140,7 @@ struct l2link {
     uint8_t dama = dama_none;
     uint8_t disconnect_pending = 0;   // counts the owner's requests
     uint32_t disconnect_asked_at = 0; // when the first of them came
+    uint32_t acknowledged_at = 0;     // when the remote station last took a frame, or that first request if later
 
     SendRing send_ring;
     bufqueue rx_queue; // information frames and indications for the owner

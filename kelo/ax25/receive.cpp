@@ -66,9 +66,11 @@ void clear_keeping_disconnect(l2link& link)
 {
     const uint8_t requests = link.disconnect_pending;
     const uint32_t asked_at = link.disconnect_asked_at;
+    const uint32_t acknowledged_at = link.acknowledged_at;
     l2_clearlink(link);
     link.disconnect_pending = requests;
     link.disconnect_asked_at = asked_at;
+    link.acknowledged_at = acknowledged_at;
 }
 
 // The next frame that we send must carry N(S) 0, so the frames before the next multiple of 8 are lost. Those that

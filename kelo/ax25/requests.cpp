@@ -167,7 +167,7 @@ int l2_disconnect(l2link& link)
     if (link.disconnect_pending != 0 || link.send_ring.empty())
         l2_event(link, LinkEvent::disconnect);
     if (link.disconnect_pending == 0)
-        link.disconnect_asked_at = msclock();
+        link.disconnect_asked_at = link.acknowledged_at = msclock();
     if (link.disconnect_pending < UINT8_MAX)
         ++link.disconnect_pending;
     return link.disconnect_pending;

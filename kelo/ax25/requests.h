@@ -32,8 +32,8 @@ bool l2_sendip(l2link& link, buffer* chain);
 buffer* l2_recv(l2link& link);
 
 // Disconnects once everything queued is acknowledged, or once the remote station turns out to stay busy (see
-// `l2_remote_busy_noted`); a second call does not wait for that. Takes no lock. Returns the number of requests so far,
-// and 1 for a disconnected link.
+// `l2_remote_busy_noted`) or to take nothing more (see `txok`); a second call does not wait for that. Takes no lock.
+// Returns the number of requests so far, and 1 for a disconnected link.
 int l2_disconnect(l2link& link);
 
 } // namespace kelo

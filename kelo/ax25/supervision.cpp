@@ -107,6 +107,16 @@ void stop_timers(l2link& link)
     timer_stop(link.t3);
 }
 
+// Any frame of the remote station counts as an answer, so one that answers every poll but never acknowledges what we
+// sent would hold the link for ever. Once the owner has asked to disconnect, a station that has taken nothing for three
+// busy delays since then, or since the last frame it took, is not waited for any longer. A DISC does not hold it
+// either: a station that answers that too without taking anything is disconnected without waiting for its UA.
+bool takes_nothing_more(const l2link& link)
+{
+    const uint32_t patience = node_config.transport.busy_patience();
+    return link.disconnect_pending != 0 && clock_reached(msclock(), link.acknowledged_at + patience);
+}
+
 } // namespace
 
 void l2_bind_timers(l2link& link)
@@ -125,10 +135,13 @@ void txok(l2link& link, uint8_t nr)
     }
     for (unsigned frame = 0; frame < acknowledged; ++frame)
         l2_drop_oldest(link);
-    if (acknowledged > 0)
+    if (acknowledged > 0) {
+        link.acknowledged_at = msclock();
         proc_trigger(link.owner);
+    }
     l2_acked(link);
-    if (link.send_ring.empty() && link.disconnect_pending != 0)
+    const bool nothing_left = link.send_ring.empty() && link.disconnect_pending != 0;
+    if (nothing_left || takes_nothing_more(link))
         l2_dodisc(link);
 }
 

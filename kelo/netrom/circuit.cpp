@@ -216,7 +216,7 @@ void l4_disc(l4_circuit& circuit)
         return l4_end(circuit, Indication::disconnected);
     case CircuitState::connected:
         if (!circuit.closing)
-            circuit.closing_since = msclock();
+            circuit.closing_since = circuit.acknowledged_at = msclock();
         if (!std::exchange(circuit.closing, true) && circuit.send_queue.count != 0)
             return;
         [[fallthrough]];

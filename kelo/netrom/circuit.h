@@ -32,11 +32,12 @@ struct CircuitFlow {
     uint8_t va = 0;       // the number of the first frame in the send queue
     uint8_t vs = 0;       // the next number to send
     uint8_t retries = 0;
-    bool closing = false;       // disconnect once everything queued is acknowledged
-    uint32_t closing_since = 0; // when the owner asked for that
-    bool choking = false;       // the peer is to hold back
-    bool one_at_a_time = false; // from a time-out or NAK until the next plain acknowledgement
-    uint32_t send_time = 0;     // of the last information packet
+    bool closing = false;         // disconnect once everything queued is acknowledged
+    uint32_t closing_since = 0;   // when the owner asked for that
+    uint32_t acknowledged_at = 0; // when the peer last took a packet, or `closing_since` if later
+    bool choking = false;         // the peer is to hold back
+    bool one_at_a_time = false;   // from a time-out or NAK until the next plain acknowledgement
+    uint32_t send_time = 0;       // of the last information packet
 
     unsigned outstanding() const { return sequence_distance(va, vs); }
 };
@@ -106,8 +107,8 @@ void l4_end(l4_circuit& circuit, Indication reason);
 void l4_accept(l4_circuit& circuit);
 void l4_refuse(l4_circuit& circuit);
 
-// Disconnects once everything queued is acknowledged, or once the peer turns out to stay busy (see
-// `l4_take_information`). A second call does not wait for that, and a third not for the peer's answer.
+// Disconnects once everything queued is acknowledged, or once the peer turns out to stay busy or to take nothing more
+// (see `l4_take_information`). A second call does not wait for that, and a third not for the peer's answer.
 void l4_disc(l4_circuit& circuit);
 
 } // namespace kelo

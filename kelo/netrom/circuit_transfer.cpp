@@ -88,6 +88,7 @@ void advance_window(l4_circuit& circuit, const nr_header& header)
     for (unsigned due = sequence_distance(circuit.va, header.rx_sequence); due > 0 && circuit.send_queue.head; --due) {
         buf_discard(qread(circuit.send_queue));
         ++circuit.va;
+        circuit.acknowledged_at = msclock();
         proc_trigger(circuit.owner);
     }
 
@@ -99,6 +100,14 @@ void advance_window(l4_circuit& circuit, const nr_header& header)
     if (overtaken || circuit.one_at_a_time)
         circuit.vs = circuit.va;
     l4_transmit(circuit);
+}
+
+// Every acknowledgement counts as an answer, so a peer that answers each packet that we try without taking any would
+// hold the circuit for ever. Once the owner has asked to disconnect, a peer that has taken nothing for three busy
+// delays since then, or since the last packet it took, is not waited for any longer.
+bool takes_nothing_more(const l4_circuit& circuit)
+{
+    return circuit.closing && clock_reached(msclock(), circuit.acknowledged_at + settings.busy_patience());
 }
 
 void process_acknowledgement(l4_circuit& circuit, const nr_header& header)
@@ -115,8 +124,11 @@ void process_acknowledgement(l4_circuit& circuit, const nr_header& header)
     }
     if (sequence_distance(circuit.va, header.rx_sequence) <= circuit.window)
         advance_window(circuit, header);
-    if (circuit.send_queue.count != 0)
+    if (circuit.send_queue.count != 0) {
+        if (takes_nothing_more(circuit))
+            l4_disc(circuit);
         return;
+    }
     timer_stop(circuit.tb);
     if (circuit.closing)
         l4_disc(circuit);

@@ -17,7 +17,9 @@ void l4_transmit(l4_circuit& circuit);
 
 // Take an I or IACK packet of a connected circuit. A peer that still chokes the circuit three busy delays after its
 // owner asked to disconnect is taken to stay busy for ever, however many packets it took meanwhile: nobody waits for
-// the rest, so the circuit is disconnected without it, and the packet is dropped.
+// the rest, so the circuit is disconnected without it, and the packet is dropped. A peer, busy or not, that has taken
+// nothing for three busy delays since the owner asked to disconnect, or since the last packet it took, is disconnected
+// in the same way once its packet has been taken.
 void l4_take_information(l4_circuit& circuit, OwnedBuffer packet);
 void l4_take_acknowledgement(l4_circuit& circuit, const nr_header& header);
 

@@ -303,6 +303,42 @@ TEST_F(Transport, ACircuitLeftToStayBusyAfterItsUserHasGoneIsEnded)
     EXPECT_EQ(l7_used(), 0U);
 }
 
+// The peer is never busy and answers every packet that the node tries at once, but takes nothing. One that took a
+// packet five minutes after the user went and nothing since is stuck from then.
+TEST_F(Transport, ACircuitLeftToAPeerThatTakesNothingAfterItsUserHasGoneIsEnded)
+{
+    constexpr uint32_t round_ms = 10'000;
+    constexpr uint32_t five_minutes_ms = 300'000;
+    const uint32_t patience = node_config.transport.busy_patience();
+    for (const bool takes_one : {false, true}) {
+        l7_handle& handle = connect();
+        queue("abcdefghij");
+        sent();
+        l7_close(handle);
+        const uint32_t gone = msclock();
+        uint32_t last_taken = gone;
+        uint8_t taken = 0;
+        uint32_t kept = 0;
+        while (!kept && msclock() - gone < 3 * patience) {
+            const std::string packets = sent_after(round_ms);
+            if (packets.find("DREQ") != std::string::npos) {
+                kept = msclock() - last_taken;
+            } else if (packets.starts_with("I")) {
+                if (takes_one && taken == 0 && msclock() - gone >= five_minutes_ms) {
+                    taken = 1;
+                    last_taken = msclock();
+                }
+                acknowledge(taken);
+            }
+        }
+        EXPECT_GE(kept, patience) << takes_one;
+        EXPECT_LT(kept, patience + node_config.transport.bsydelay) << takes_one;
+        send(Opcode::disconnect_ack);
+        settle();
+        EXPECT_EQ(l7_used(), 0U);
+    }
+}
+
 TEST_F(Transport, ACircuitLeftToASlowPeerAfterItsUserHasGoneDeliversAllItsData)
 {
     l7_handle& handle = connect();

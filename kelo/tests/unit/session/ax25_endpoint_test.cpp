@@ -184,6 +184,38 @@ TEST_F(Ax25Endpoint, AStationThatStaysBusyAfterItsSessionHasQuitIsDisconnected)
     }
 }
 
+// The station is never busy and answers every frame at once, the DISC too, but takes nothing: neither the answers
+// nor the DISC hold the link. One that took a frame five minutes after the quit and nothing since is stuck from then.
+TEST_F(Ax25Endpoint, AStationThatAnswersEveryPollButTakesNothingAfterItsSessionHasQuitIsDisconnected)
+{
+    constexpr std::uint32_t round_ms = 10'000;
+    constexpr std::uint32_t five_minutes_ms = 300'000;
+    for (const bool takes_one : {false, true}) {
+        hear(0, "A>N0NODE", "SABM+");
+        hear(0, "A>N0NODE", "I00^:quit\r");
+        const std::uint32_t quit = msclock();
+        std::uint32_t last_taken = quit;
+        std::string answer = "RR0-";
+        std::uint32_t kept = 0;
+        while (!kept && msclock() - quit < 3 * patience()) {
+            test::run_for(round_ms);
+            if (answers().empty())
+                continue;
+            if (takes_one && answer == "RR0-" && msclock() - quit >= five_minutes_ms) {
+                answer = "RR1-";
+                last_taken = msclock();
+            }
+            hear(0, "A>N0NODE", answer);
+            if (l7_used() == 0)
+                kept = msclock() - last_taken;
+        }
+        EXPECT_GE(kept, patience()) << takes_one;
+        EXPECT_LT(kept, patience() + node_config.transport.bsydelay) << takes_one;
+        test::run_for(round_ms); // the transmit ring is swept
+        expect_everything_returned();
+    }
+}
+
 TEST_F(Ax25Endpoint, ADownlinkThatStaysBusyAfterTheUserHasGoneIsDisconnected)
 {
     FakeConnection user;
