@@ -754,6 +754,28 @@ TEST_F(Tcp, StrangersWhoKeepReopeningPushOutNoUserWhoMakesProgressNowAndThen)
     EXPECT_GE(let_in, 38U * 3);
 }
 
+TEST_F(Tcp, AFewAddressesThatHoldTheTableWithATrickleGiveWayToANewcomer)
+{
+    ip_command("iproute add 44.1.0.0/16 slip 44.0.0.1");
+    std::vector<std::pair<TcpPeer, TcpSocket>> held;
+    for (peer.port = 1; peer.port <= 39; ++peer.port) { // four addresses at their share
+        peer.address = ip_addr{{44, 1, 0, static_cast<uint8_t>(1 + (peer.port - 1) / 10)}};
+        held.emplace_back(peer, peer.connect(listener));
+    }
+    ASSERT_EQ(records(), 40U);
+    for (uint32_t sent = 0; sent < 3; ++sent) { // a byte from each every 20 s: never silent for the grace
+        for (auto& [trickler, connection] : held)
+            trickler.send("PA", 1 + sent, 1, "x");
+        pass_seconds(20);
+        take_packets();
+    }
+
+    peer.address = ip_addr{{44, 1, 1, 1}};
+    peer.port = 100;
+    ASSERT_TRUE(peer.connect(listener));
+    EXPECT_EQ(std::ranges::count_if(held, [](const auto& it) { return it.second->state == TcpState::free; }), 1);
+}
+
 TEST_F(Tcp, ANewcomerWhoFindsEveryStrangerFreshIsHeldOffUntilOneHasGoneTheGraceWithoutProgress)
 {
     ip_command("iproute add 44.1.0.0/16 slip 44.0.0.1");
