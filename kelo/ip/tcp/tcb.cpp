@@ -20,6 +20,17 @@ static_assert(tcb_count < last_ephemeral_port, "a free port must always be found
 
 constexpr size_t share_of_one_address = tcb_count / 4;
 
+// How long a connection that may give way must have gone without progress before a newcomer may take its place. A
+// user on a slow radio link, or one who reads, makes progress at least this often, and strangers who reopen as soon
+// as they are pushed out are always fresher than he is: they push out only each other. A newcomer who finds every one
+// fresher is held off, and its SYN ACK, repeated after 3, 9, 21 and 45 s, still lets it in within its minute.
+constexpr uint32_t give_way_grace_ms = 30'000;
+
+// An address that holds this many connections gives way without the grace: connections that each show a little progress
+// now and then would otherwise let a few addresses at their share hold the whole table against every newcomer. A user
+// rarely holds more than two that may give way.
+constexpr size_t crowding_address = 3;
+
 std::array<TcpSocket, tcb_count> table;
 size_t next_slot = 0;
 uint16_t last_port = 1;
@@ -77,13 +88,20 @@ bool gives_way_before(const tcb& it, const TcpSocket& than, uint32_t now)
     return is_older(it, than);
 }
 
-// Of those that may give way, the one with the least claim.
+bool may_be_pushed_out(const tcb& it, uint32_t now)
+{
+    return it.may_give_way &&
+           (now - it.progressed_at >= give_way_grace_ms || held_by(it.remote.address) >= crowding_address);
+}
+
+// Of those that may give way and have gone the grace without progress, or belong to an address that crowds the table,
+// the one with the least claim.
 TcpSocket the_stranger_with_the_least_claim()
 {
     const uint32_t now = msclock();
     TcpSocket chosen;
     for (const TcpSocket& it : table)
-        if (it && it->may_give_way && gives_way_before(*it, chosen, now))
+        if (it && may_be_pushed_out(*it, now) && gives_way_before(*it, chosen, now))
             chosen = it;
     return chosen;
 }

@@ -126,11 +126,12 @@ struct tcb : std::enable_shared_from_this<tcb> {
 std::span<const TcpSocket> tcb_table();
 
 // A closed record with a new initial sequence number. When the table is full the connection with the least claim
-// gives way: one in TIMEWAIT, or else the oldest one that the node has closed, or else, of those that may give way,
-// the one that has gone longest without progress; of those alike in that, one of the remote address that holds the
-// most, and of its, the oldest. All but the one in TIMEWAIT are reset. So strangers push out only strangers, a
-// connection that moves data is the last of them to go, and an address with few connections always gets in. Without
-// any of these the result is null.
+// gives way: one in TIMEWAIT, or else the oldest one that the node has closed, or else, of those that may give way and
+// have gone 30 s without progress or belong to an address holding three or more, the one that has gone longest; of
+// those alike in that, one of the remote address that holds the most, and of its, the oldest. All but the one in
+// TIMEWAIT are reset. So strangers push out only strangers, a connection that moves data now and then never goes
+// unless its address crowds the table, and an address with few connections gets in once a stranger's connection has
+// fallen silent or a few addresses hold many. Without any of these the result is null.
 TcpSocket tcp_tcb_alloc();
 
 // The peer has sent something new, or acknowledged something of ours.

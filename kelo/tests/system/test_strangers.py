@@ -386,9 +386,11 @@ def served(attempt):
 
 
 def telnet_login():
+    """A client held off for room waits for its greeting up to a minute of the node's, and is reset when it gets none."""
     with LineClient(socket.create_connection((NODE, PORTS["telnetd"]), CONNECT_SECONDS)) as user:
-        user.connection.settimeout(CONNECT_SECONDS)
+        user.connection.settimeout(PATIENCE)
         user.expect("Login: ")
+        user.connection.settimeout(CONNECT_SECONDS)
         for letter in "AB1CD":
             user.connection.sendall(letter.encode())  # typed, one key at a time
         user.command("")
@@ -396,7 +398,8 @@ def telnet_login():
 
 
 def test_four_addresses_that_hold_their_shares_keep_out_no_fifth(site):
-    """When the table is full, a newcomer takes the place of the stranger that has gone longest without progress."""
+    """When the table is full, a newcomer takes the place of the stranger that has gone longest without progress, once
+    one has gone the grace without any."""
     holders = [f"44.0.0.{number}" for number in range(3, 7)]
     site.start("httpd", "smtpd", files={"index.htm": "page", "big.htm": "x" * 400_000},
                ip_script=[f"arp add {address} slip sdev0" for address in holders])
@@ -408,6 +411,7 @@ def test_four_addresses_that_hold_their_shares_keep_out_no_fifth(site):
         for _ in range(3):
             user = LineClient(socket.create_connection((NODE, PORTS["telnetd"]), CONNECT_SECONDS))
             with user:
+                user.connection.settimeout(PATIENCE)  # held off while every stranger is fresher than the grace
                 user.expect("Login: ")
                 user.command("AB1CD")
                 assert curl("--connect-timeout", str(CONNECT_SECONDS), f"http://{NODE}/") == b"page"
@@ -581,3 +585,52 @@ def test_logins_of_made_up_callsigns_keep_nobody_out(site):
         wait_until(lambda: sum(it.held for it in held) >= 35, "the table held by made-up logins")
         logins = sum(served(telnet_login) for _ in range(rounds))
     assert (logins, rounds) == (rounds, rounds)
+
+
+def read_slowly(path, piece=16_000, pause=3):
+    """A web client that takes its page a piece at a time and pauses after each; its small window keeps the node
+    waiting meanwhile. The page, without its header."""
+    connection = socket.socket()
+    connection.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 1)
+    with connection:
+        connection.settimeout(PATIENCE)
+        connection.connect((NODE, PORTS["httpd"]))
+        connection.sendall(f"GET {path} HTTP/1.0\r\n\r\n".encode())
+        received, taken = b"", 0
+        while data := connection.recv(4096):
+            received += data
+            if len(received) - taken >= piece:
+                taken = len(received)
+                time.sleep(pause)
+    return received.partition(b"\r\n\r\n")[2]
+
+
+def test_strangers_who_reopen_at_once_push_out_no_user_who_pauses_and_a_newcomer_still_gets_in(site):
+    """Silent connections from 36 addresses, each reopened as soon as it drops, are always fresher than a user who
+    pauses between his lines (3 s here are 15 s of the node's clock); only a connection that has gone 30 node seconds
+    without progress gives way. A newcomer who finds every stranger fresher is held off, and gets in within its
+    minute (12 s here)."""
+    strangers = [f"44.0.0.{number}" for number in range(10, 46)]
+    page = random.Random(1).randbytes(300_000)
+    site.start(*SERVERS, files={"big.gif": page}, ip_script=[f"arp add {address} slip sdev0" for address in strangers])
+    for address in strangers:
+        ip(f"address add {address}/32 dev tun0")
+    with contextlib.ExitStack() as stack:
+        held = [stack.enter_context(KeptConnections(address, silent_telnet, 1)) for address in strangers]
+        wait_until(lambda: sum(it.held for it in held) >= 36, "a silent connection from each address")
+        user = stack.enter_context(LineClient(socket.create_connection((NODE, PORTS["telnetd"]), CONNECT_SECONDS)))
+        user.connection.settimeout(PATIENCE)
+        user.expect("Login: ")
+        user.command("AB1CD")
+        download = {}
+        reader = threading.Thread(target=lambda: download.update(page=served(lambda: read_slowly("/big.gif"))))
+        reader.start()
+        lines = 20  # one every 3 s for a minute
+        typed = 0
+        for number in range(lines):
+            time.sleep(3)
+            typed += served(lambda: user.command(f"echo line {number}") == f"\nline {number}\n")
+        reader.join()
+        newcomer = served(telnet_login)
+        assert sum(it.opened for it in held) > 36
+    assert (typed, download["page"] == page, newcomer) == (lines, True, True)

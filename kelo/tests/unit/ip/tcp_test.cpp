@@ -712,7 +712,8 @@ TEST_F(Tcp, AFullTableMakesRoomForANewcomerAtTheCostOfTheLeastClaim)
     const TcpSocket& user = held[0];
     tcp_hold_for_user(user);
 
-    // One that the node has closed goes first, then the oldest stranger of an address that holds ten.
+    // One that the node has closed goes first, at once; then, once they have gone the grace without progress, the
+    // oldest stranger of an address that holds ten.
     tcp_release(held[35]);
     peer.node_iss = held[35]->snd.una - 1;
     EXPECT_EQ(peer.hear(), "FA 1 1;");
@@ -721,9 +722,12 @@ TEST_F(Tcp, AFullTableMakesRoomForANewcomerAtTheCostOfTheLeastClaim)
     peer.send("A", 1, 2);
     EXPECT_EQ(held[35]->state, TcpState::fin_wait_2);
     peer.address = ip_addr{{44, 1, 0, 9}};
-    for (peer.port = 100; peer.port <= 102; ++peer.port)
-        EXPECT_TRUE(peer.connect(listener)) << peer.port;
+    peer.port = 100;
+    EXPECT_TRUE(peer.connect(listener));
     EXPECT_EQ(held[35]->state, TcpState::free);
+    pass_seconds(30);
+    for (peer.port = 101; peer.port <= 102; ++peer.port)
+        EXPECT_TRUE(peer.connect(listener)) << peer.port;
     EXPECT_EQ(held[1]->state, TcpState::free);
     EXPECT_EQ(held[10]->state, TcpState::free);
     EXPECT_EQ(read(held[10]), "<-1>");
@@ -748,9 +752,10 @@ TEST_F(Tcp, AFullTableMakesRoomAtTheCostOfTheConnectionThatHasGoneLongestWithout
     for (uint16_t number = 3; number <= 39; ++number)
         connect_from(number);
     ASSERT_EQ(records(), 40U);
-    pass_seconds(5);
+    pass_seconds(30);
 
-    // One user types a line, the other has his download acknowledged.
+    // One user types a line, the other has his download acknowledged; by the newcomers all have gone the grace
+    // without progress.
     peer.address = ip_addr{{44, 1, 0, 1}};
     peer.port = 1;
     peer.node_iss = typing_iss;
@@ -761,7 +766,7 @@ TEST_F(Tcp, AFullTableMakesRoomAtTheCostOfTheConnectionThatHasGoneLongestWithout
     EXPECT_EQ(write(held[1], 100), "PA 1 1 +100;");
     pass_seconds(5);
     peer.send("A", 1, 101);
-    pass_seconds(5);
+    pass_seconds(30);
 
     // A stranger's repeated acknowledgement, keepalive and segment beyond the window move nothing.
     peer.address = ip_addr{{44, 1, 0, 3}};
@@ -779,6 +784,97 @@ TEST_F(Tcp, AFullTableMakesRoomAtTheCostOfTheConnectionThatHasGoneLongestWithout
     for (const size_t silent : {2, 3, 4})
         EXPECT_EQ(held[silent]->state, TcpState::free) << silent;
     EXPECT_EQ(held[5]->state, TcpState::established);
+}
+
+// Strangers who reopen as soon as they are pushed out are always fresher than a user who pauses between his lines; only
+// a connection that has gone the grace without progress gives way, so they push out only each other.
+TEST_F(Tcp, StrangersWhoKeepReopeningPushOutNoUserWhoMakesProgressNowAndThen)
+{
+    ip_command("iproute add 44.1.0.0/16 slip 44.0.0.1");
+    uint16_t next = 1;
+    const auto newcomer = [&] { // each from an address of his own
+        peer.address = ip_addr{{44, 1, static_cast<uint8_t>(next / 200), static_cast<uint8_t>(next % 200)}};
+        peer.port = next++;
+        return peer.connect(listener);
+    };
+    const TcpSocket user = newcomer();
+    TcpPeer typing = peer;
+    while (records() < 40)
+        newcomer();
+
+    size_t let_in = 0;
+    uint32_t typed = 0;
+    for (unsigned second = 0; second < 120; ++second) {
+        if (second % 5 == 0) {
+            typing.send("PA", 1 + typed, 1, "ls\r");
+            typed += 3;
+        }
+        for (int tries = 0; tries < 10; ++tries)
+            let_in += newcomer() != nullptr;
+        pass_seconds(1);
+        take_packets();
+    }
+    EXPECT_EQ(user->state, TcpState::established);
+    EXPECT_EQ(read(user).size(), typed);
+    EXPECT_GE(let_in, 38U * 3);
+}
+
+TEST_F(Tcp, AFewAddressesThatHoldTheTableWithATrickleGiveWayToANewcomer)
+{
+    ip_command("iproute add 44.1.0.0/16 slip 44.0.0.1");
+    std::vector<std::pair<TcpPeer, TcpSocket>> held;
+    for (peer.port = 1; peer.port <= 39; ++peer.port) { // four addresses at their share
+        peer.address = ip_addr{{44, 1, 0, static_cast<uint8_t>(1 + (peer.port - 1) / 10)}};
+        held.emplace_back(peer, peer.connect(listener));
+    }
+    ASSERT_EQ(records(), 40U);
+    for (uint32_t sent = 0; sent < 3; ++sent) { // a byte from each every 20 s: never silent for the grace
+        for (auto& [trickler, connection] : held)
+            trickler.send("PA", 1 + sent, 1, "x");
+        pass_seconds(20);
+        take_packets();
+    }
+
+    peer.address = ip_addr{{44, 1, 1, 1}};
+    peer.port = 100;
+    ASSERT_TRUE(peer.connect(listener));
+    EXPECT_EQ(std::ranges::count_if(held, [](const auto& it) { return it.second->state == TcpState::free; }), 1);
+}
+
+TEST_F(Tcp, ANewcomerWhoFindsEveryStrangerFreshIsHeldOffUntilOneHasGoneTheGraceWithoutProgress)
+{
+    ip_command("iproute add 44.1.0.0/16 slip 44.0.0.1");
+    std::vector<TcpSocket> held;
+    for (peer.port = 1; peer.port <= 39; ++peer.port) {
+        peer.address = ip_addr{{44, 1, 0, static_cast<uint8_t>(peer.port)}};
+        held.push_back(peer.connect(listener));
+    }
+    ASSERT_EQ(records(), 40U);
+    pass_seconds(20);
+
+    // Its SYN ACK is repeated after 3, 9 and 21 s; at the third repeat the strangers have been silent for 41 s.
+    peer.address = ip_addr{{44, 1, 1, 1}};
+    peer.port = 100;
+    EXPECT_EQ(peer.send("S", 0, 0), "SA 0 1;");
+    EXPECT_EQ(peer.send("A", 1, 1), "");
+    for (const unsigned seconds : {3, 6}) {
+        EXPECT_EQ(after(seconds), "SA 0 1;");
+        EXPECT_EQ(peer.send("A", 1, 1), "");
+    }
+    EXPECT_FALSE(tcp_accept_timeout(listener, 0));
+    EXPECT_EQ(records(TcpState::established), 39U);
+    EXPECT_EQ(after(12), "SA 0 1;");
+    peer.send("A", 1, 1);
+    const TcpSocket admitted = tcp_accept_timeout(listener, 0);
+    ASSERT_TRUE(admitted);
+    EXPECT_EQ(tcp_remote(admitted).port, 100);
+    EXPECT_EQ(held[0]->state, TcpState::free);
+
+    // Once past the grace a stranger gives way at once.
+    peer.port = 101;
+    EXPECT_TRUE(peer.connect(listener));
+    EXPECT_EQ(held[1]->state, TcpState::free);
+    EXPECT_EQ(records(TcpState::established), 39U);
 }
 
 // What a connection had still to send when the node was reset is not sent by the node that boots after it.
