@@ -475,7 +475,7 @@ TEST_F(Transport, ARelayHandsOnAllThatTheUserLeftEvenBeyondWhatTheCircuitHoldsAt
 
 // Nor does a peer that is never busy but answers every packet without taking it hold such a relay; one that takes a
 // packet every eight minutes still gets it all, though a frame of the user's may need several of them to make room.
-TEST_F(Transport, ARelayWhoseUserLeftMoreThanTheCircuitHoldsEndsIfThePeerTakesNothing)
+TEST_F(Transport, ARelayWhoseUserLeftMoreThanTheCircuitHoldsWaitsOnlyForAPeerThatTakesSomething)
 {
     const uint32_t patience = 3 * node_config.transport.bsydelay;
     constexpr uint32_t eight_minutes_ms = 480'000;
@@ -509,7 +509,8 @@ TEST_F(Transport, ARelayWhoseUserLeftMoreThanTheCircuitHoldsEndsIfThePeerTakesNo
                     probed = true;
                 }
             }
-            const bool takes_one = takes_some && msclock() - last_taken >= eight_minutes_ms && delivered.contains(taken);
+            const bool takes_one =
+                takes_some && msclock() - last_taken >= eight_minutes_ms && delivered.contains(taken);
             if (takes_one) {
                 ++taken;
                 last_taken = msclock();
