@@ -34,7 +34,7 @@ constexpr uint32_t room_check_ms = 1000;
 struct Leftovers {
     uint32_t user_gone = msclock();
     uint32_t last_taken = user_gone; // when the target's peer was last seen to take something
-    unsigned held = 0;               // what the target's layer held at the last look while we waited for room
+    unsigned held = 0;               // what the target's layer held at our last look, in a wait for room under way
     bool dropped = false;            // the target stayed busy or took nothing, and the rest was not waited for
 };
 
@@ -93,6 +93,7 @@ bool hand_on(l7_handle& target, buffer* frame, Leftovers& left)
     }
     if (left.dropped)
         return false;
+    // The room that took the frame was made by the peer, and the next wait has no look behind it yet.
     left.last_taken = msclock();
     left.held = 0;
     return true;
