@@ -139,7 +139,9 @@ void txok(l2link& link, uint8_t nr)
         link.acknowledged_at = msclock();
         proc_trigger(link.owner);
     }
-    l2_acked(link);
+    // Only UA or DM answer a DISC: a station that answers it with anything else is given N2 tries, not more.
+    if (link.state != LinkState::disconnecting)
+        l2_acked(link);
     const bool nothing_left = link.send_ring.empty() && link.disconnect_pending != 0;
     if (nothing_left || takes_nothing_more(link))
         l2_dodisc(link);

@@ -11,7 +11,8 @@ void l2_bind_timers(l2link& link);
 
 // Frees the frames that N(R) acknowledges. One that acknowledges a frame never sent ends the link with FRMR, and an
 // empty ring carries out a pending disconnect, as does a remote station that has taken nothing for three busy delays
-// since the disconnect was asked for (or since it last took a frame), so the state may have changed afterwards.
+// since the disconnect was asked for (or since it last took a frame), so the state may have changed afterwards. Once
+// the DISC is out, it leaves the retry count alone.
 void txok(l2link& link, uint8_t nr);
 
 // Sends the SABM, FRMR or DISC again that the link's state wants answered, if any.

@@ -33,7 +33,9 @@ constexpr uint32_t room_check_ms = 1000;
 // What a user whose connection has ended has left for the target.
 struct Leftovers {
     uint32_t user_gone = msclock();
-    bool dropped = false; // the target stayed busy, and the rest was not waited for
+    uint32_t last_taken = user_gone; // when the target's peer was last seen to take something
+    unsigned held = 0;               // what the target's layer held at our last look, in a wait for room under way
+    bool dropped = false;            // the target stayed busy or took nothing, and the rest was not waited for
 };
 
 // Moves information for as long as `to` takes it. Returns the indication that stopped it, or information that came
@@ -63,20 +65,38 @@ bool peer_is_busy(const l7_stat& status)
     return std::ranges::any_of(busy_states, [&](LinkState state) { return status.state == code(state); });
 }
 
+// A full layer holds less, or takes another frame, only once the peer has taken something.
+void note_what_is_held(Leftovers& left, const l7_stat& status)
+{
+    const unsigned held = status.queued + status.unacked;
+    if (held < left.held)
+        left.last_taken = msclock();
+    left.held = held;
+}
+
 // Waits until the target's layer takes the frame, unless the target is still busy three busy delays after the user
-// went: nobody waits for it then. False when the frame was not taken.
+// went, or has taken nothing for three busy delays since then or since it last took something: nobody waits for it
+// then. False when the frame was not taken.
 bool hand_on(l7_handle& target, buffer* frame, Leftovers& left)
 {
     while (!left.dropped && !l7_send(target, frame)) {
         const l7_stat status = l7_status(target);
         if (proc_ending() || status.state < l7_state_connected)
             return false;
+        note_what_is_held(left, status);
         const uint32_t patience = node_config.transport.busy_patience();
-        left.dropped = peer_is_busy(status) && clock_reached(msclock(), left.user_gone + patience);
+        const uint32_t now = msclock();
+        left.dropped = (peer_is_busy(status) && clock_reached(now, left.user_gone + patience)) ||
+                       clock_reached(now, left.last_taken + patience);
         if (!left.dropped)
             proc_wait_ms(room_check_ms);
     }
-    return !left.dropped;
+    if (left.dropped)
+        return false;
+    // The room that took the frame was made by the peer, and the next wait has no look behind it yet.
+    left.last_taken = msclock();
+    left.held = 0;
+    return true;
 }
 
 // Once the user's connection has ended, nobody waits for the target any more, and its layer is to learn so at once,

@@ -252,6 +252,39 @@ TEST_F(Connection, ADisconnectWaitsForASlowStationButNotForOneThatStaysBusy)
     EXPECT_TRUE(radio.pool_is_whole());
 }
 
+// Once the DISC is out, a station that answers it with anything but UA or DM, busy or not, is given N2 tries, however
+// recently it took a frame.
+TEST_F(Connection, AStationThatAnswersTheDisconnectWithoutAcceptingItIsGivenUpAfterTheRetries)
+{
+    const uint32_t patience = 3 * node_config.transport.bsydelay;
+    for (const bool busy : {true, false}) {
+        l2link& link = radio.connect();
+        radio.queue(link, "abcdefghij");
+        l2_disconnect(link);
+        const uint32_t asked = msclock();
+        unsigned taken = 0;
+        std::string heard;
+        while (heard.find("DISC+") == std::string::npos && msclock() - asked < 2 * patience) {
+            heard = radio.pass(1000);
+            if (heard.find('+') != std::string::npos) {
+                taken += taken < max_window ? 1 : 0;
+                heard += radio.hear(formatted("RNR%d-", taken));
+            }
+        }
+        ASSERT_NE(heard.find("DISC+"), std::string::npos) << busy;
+        const uint32_t disc_sent = msclock();
+        std::string ending;
+        while (ending.empty() && msclock() - disc_sent < 2 * patience) {
+            if (radio.pass(1000).find("DISC+") != std::string::npos)
+                radio.hear(busy ? formatted("RNR%d-", taken) : formatted("RR%d-", taken));
+            ending = read_all(link);
+        }
+        EXPECT_EQ(ending, "<FAILURE>") << busy;
+        EXPECT_LT(msclock() - disc_sent, node_config.transport.bsydelay) << busy;
+    }
+    EXPECT_TRUE(radio.pool_is_whole());
+}
+
 TEST_F(Connection, AnIdleLinkIsCheckedAndGivenUpWhenSilent)
 {
     l2link& link = radio.connect();

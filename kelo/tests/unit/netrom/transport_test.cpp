@@ -473,6 +473,68 @@ TEST_F(Transport, ARelayHandsOnAllThatTheUserLeftEvenBeyondWhatTheCircuitHoldsAt
     }
 }
 
+// Nor does a peer that is never busy but answers every packet without taking it hold such a relay; one that takes a
+// packet every eight minutes still gets it all, though a frame of the user's may need several of them to make room.
+TEST_F(Transport, ARelayWhoseUserLeftMoreThanTheCircuitHoldsWaitsOnlyForAPeerThatTakesSomething)
+{
+    const uint32_t patience = 3 * node_config.transport.bsydelay;
+    constexpr uint32_t eight_minutes_ms = 480'000;
+    constexpr int frames = 16;
+    node_config.transport.paclen = 64;
+    for (const bool takes_some : {false, true}) {
+        FakeConnection user;
+        user.connect();
+        user.send("c n0peer\r");
+        accept();
+        std::string left;
+        for (char letter = 'a'; letter < 'a' + frames; ++letter) {
+            left += std::string(max_info_length, letter);
+            user.send(std::string(max_info_length, letter));
+        }
+        user.indicate(Indication::disconnected);
+        const uint32_t gone = msclock();
+
+        std::map<uint8_t, std::string> delivered;
+        uint8_t taken = 0;
+        uint32_t last_taken = gone;
+        bool ended = false;
+        while (!ended && msclock() - last_taken < 2 * patience) {
+            pass_time(10'000);
+            bool probed = false;
+            for (const std::string& bytes : peer.take()) {
+                const Packet packet = Packet::of(bytes);
+                ended = ended || packet.header.opcode == Opcode::disconnect_request;
+                if (packet.header.opcode == Opcode::information) {
+                    delivered.try_emplace(packet.header.tx_sequence, packet.data);
+                    probed = true;
+                }
+            }
+            const bool takes_one =
+                takes_some && msclock() - last_taken >= eight_minutes_ms && delivered.contains(taken);
+            if (takes_one) {
+                ++taken;
+                last_taken = msclock();
+            }
+            if (!ended && (probed || takes_one))
+                acknowledge(taken);
+        }
+        ASSERT_TRUE(ended) << takes_some;
+        std::string received;
+        for (const auto& [sequence, data] : delivered)
+            received += data;
+        if (takes_some) {
+            EXPECT_TRUE(received == left);
+        } else {
+            EXPECT_GE(msclock() - gone, patience);
+            EXPECT_LT(msclock() - gone, patience + node_config.transport.bsydelay);
+        }
+        send(Opcode::disconnect_ack);
+        settle();
+        EXPECT_EQ(l7_used(), 0U);
+        EXPECT_EQ(user_count(), 0U);
+    }
+}
+
 TEST_F(Transport, OnlyALoopThatTheTerminalOpenedAndHoldsIsTheOperators)
 {
     const auto answer_on = [&](l7_handle& handle, std::string_view line) {
