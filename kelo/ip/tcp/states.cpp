@@ -178,7 +178,7 @@ TcpSocket connection_from_cookie(const TcpSocket& listener, const Segment& segme
 {
     if (tcp_holds_its_share(segment.from.address) || listener->accepted.size() >= backlog)
         return nullptr;
-    const TcpSocket child = tcp_tcb_alloc();
+    const TcpSocket child = tcp_tcb_alloc(TcbClaimant::stranger);
     if (!child)
         return nullptr;
     const uint32_t iss = handshake.iss;

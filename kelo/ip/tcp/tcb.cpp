@@ -88,20 +88,29 @@ bool gives_way_before(const tcb& it, const TcpSocket& than, uint32_t now)
     return is_older(it, than);
 }
 
-bool may_be_pushed_out(const tcb& it, uint32_t now)
+// Connections of `remote` that may give way; those the node holds for a user crowd nobody.
+size_t may_give_way_of(ip_addr remote)
 {
-    return it.may_give_way &&
-           (now - it.progressed_at >= give_way_grace_ms || held_by(it.remote.address) >= crowding_address);
+    return std::ranges::count_if(table, [remote](const TcpSocket& it) {
+        return it && it->may_give_way && it->state != TcpState::listen && it->remote.address == remote;
+    });
 }
 
-// Of those that may give way and have gone the grace without progress, or belong to an address that crowds the table,
-// the one with the least claim.
-TcpSocket the_stranger_with_the_least_claim()
+// The grace shields a stranger's connection only from other strangers: what the node opens for itself or for a user
+// outranks any of them.
+bool may_be_pushed_out(const tcb& it, TcbClaimant claimant, uint32_t now)
+{
+    return it.may_give_way && (claimant == TcbClaimant::node || now - it.progressed_at >= give_way_grace_ms ||
+                               may_give_way_of(it.remote.address) >= crowding_address);
+}
+
+// Of those that `claimant` may push out, the one with the least claim.
+TcpSocket the_stranger_with_the_least_claim(TcbClaimant claimant)
 {
     const uint32_t now = msclock();
     TcpSocket chosen;
     for (const TcpSocket& it : table)
-        if (it && may_be_pushed_out(*it, now) && gives_way_before(*it, chosen, now))
+        if (it && may_be_pushed_out(*it, claimant, now) && gives_way_before(*it, chosen, now))
             chosen = it;
     return chosen;
 }
@@ -115,7 +124,7 @@ TcpSocket the_oldest_closed()
     return oldest;
 }
 
-TcpSocket* slot_given_up()
+TcpSocket* slot_given_up(TcbClaimant claimant)
 {
     if (const TcpSocket lingering = find_tcb([](const tcb& it) { return it.state == TcpState::time_wait; })) {
         tcp_tcb_free(*lingering);
@@ -123,7 +132,7 @@ TcpSocket* slot_given_up()
     }
     TcpSocket displaced = the_oldest_closed();
     if (!displaced)
-        displaced = the_stranger_with_the_least_claim();
+        displaced = the_stranger_with_the_least_claim(claimant);
     if (!displaced)
         return nullptr;
     tcp_abort_with_reset(*displaced);
@@ -162,11 +171,11 @@ std::span<const TcpSocket> tcb_table()
     return table;
 }
 
-TcpSocket tcp_tcb_alloc()
+TcpSocket tcp_tcb_alloc(TcbClaimant claimant)
 {
     TcpSocket* slot = free_slot();
     if (!slot)
-        slot = slot_given_up();
+        slot = slot_given_up(claimant);
     if (!slot) {
         netlog("Out of TCBs");
         return nullptr;

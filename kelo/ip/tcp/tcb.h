@@ -125,14 +125,19 @@ struct tcb : std::enable_shared_from_this<tcb> {
 // The slots of the table; a free one is null.
 std::span<const TcpSocket> tcb_table();
 
+// Who asks for a record: a stranger's newcomer, or the node itself (a connection or listener it opens, for itself or
+// for a user).
+enum class TcbClaimant { stranger, node };
+
 // A closed record with a new initial sequence number. When the table is full the connection with the least claim
 // gives way: one in TIMEWAIT, or else the oldest one that the node has closed, or else, of those that may give way and
-// have gone 30 s without progress or belong to an address holding three or more, the one that has gone longest; of
-// those alike in that, one of the remote address that holds the most, and of its, the oldest. All but the one in
-// TIMEWAIT are reset. So strangers push out only strangers, a connection that moves data now and then never goes
-// unless its address crowds the table, and an address with few connections gets in once a stranger's connection has
-// fallen silent or a few addresses hold many. Without any of these the result is null.
-TcpSocket tcp_tcb_alloc();
+// have gone 30 s without progress or belong to an address holding three or more that may, the one that has gone
+// longest; of those alike in that, one of the remote address that holds the most, and of its, the oldest. The node's
+// own claim passes over the 30 s and the three: any that may give way will do. All but the one in TIMEWAIT are reset.
+// So strangers push out only strangers, a connection that moves data now and then never goes to a stranger unless
+// its address crowds the table, and an address with few connections gets in once a stranger's connection has fallen
+// silent or a few addresses hold many. Without any of these the result is null.
+TcpSocket tcp_tcb_alloc(TcbClaimant claimant);
 
 // The peer has sent something new, or acknowledged something of ours.
 void tcp_note_progress(tcb& connection);

@@ -12,7 +12,7 @@ TcpSocket new_socket(TcpState state, Endpoint local, const Endpoint& remote)
 {
     if (local.port == 0)
         local.port = tcp_ephemeral_port();
-    TcpSocket socket = tcp_tcb_alloc();
+    TcpSocket socket = tcp_tcb_alloc(TcbClaimant::node);
     if (!socket)
         return nullptr;
     socket->state = state;

@@ -877,6 +877,41 @@ TEST_F(Tcp, ANewcomerWhoFindsEveryStrangerFreshIsHeldOffUntilOneHasGoneTheGraceW
     EXPECT_EQ(records(TcpState::established), 39U);
 }
 
+// The grace shields a stranger only from other strangers: a listener or connection that the node opens itself, as for
+// a user's FTP data, still takes the place of the stranger with the least claim; and a user's connections that the
+// node holds do not count towards an address that crowds the table.
+TEST_F(Tcp, AFreshStrangerGivesWayToWhatTheNodeOpensButAUsersHeldConnectionCrowdsNobody)
+{
+    ip_command("iproute add 44.1.0.0/16 slip 44.0.0.1");
+    std::vector<TcpSocket> held;
+    std::vector<TcpPeer> page;
+    for (peer.port = 1; peer.port <= 39;
+         ++peer.port) { // the first three from the user's address, the rest each his own
+        peer.address = ip_addr{{44, 1, 0, static_cast<uint8_t>(peer.port <= 3 ? 1 : peer.port)}};
+        held.push_back(peer.connect(listener));
+        if (peer.port == 2 || peer.port == 3)
+            page.push_back(peer);
+    }
+    ASSERT_EQ(records(), 40U);
+    tcp_hold_for_user(held[0]); // his login; his web page has the other two, which ask for it
+    pass_seconds(5);
+    for (TcpPeer& reader : page)
+        reader.send("PA", 1, 1, "GET");
+    take_packets();
+
+    peer.address = ip_addr{{44, 1, 1, 1}};
+    peer.port = 100;
+    EXPECT_FALSE(peer.connect(listener));
+    EXPECT_EQ(records(TcpState::established), 39U);
+
+    const TcpSocket passive = tcp_open("", 0, 81);
+    ASSERT_TRUE(passive);
+    EXPECT_EQ(passive->state, TcpState::listen);
+    EXPECT_EQ(std::ranges::count_if(held, [](const TcpSocket& it) { return it->state == TcpState::free; }), 1);
+    EXPECT_EQ(held[1]->state, TcpState::established);
+    EXPECT_EQ(held[2]->state, TcpState::established);
+}
+
 // What a connection had still to send when the node was reset is not sent by the node that boots after it.
 TEST_F(Tcp, AResetForgetsWhatConnectionsWereToSend)
 {
