@@ -120,6 +120,44 @@ protected:
         return text;
     }
 
+    // A user relayed to the peer who sends `frames` full frames; returns what he sent.
+    std::string relay_a_user_who_leaves(FakeConnection& user, int frames)
+    {
+        user.connect();
+        user.send("c n0peer\r");
+        accept();
+        std::string left;
+        for (char letter = 'a'; letter < 'a' + frames; ++letter) {
+            left += std::string(max_info_length, letter);
+            user.send(std::string(max_info_length, letter));
+        }
+        return left;
+    }
+
+    // Takes what the peer heard into `delivered`, by sequence number (what the node sends again is the same), and notes
+    // a disconnect request in `ended`. True when information came.
+    bool hear(std::map<uint8_t, std::string>& delivered, bool& ended)
+    {
+        bool informed = false;
+        for (const std::string& bytes : peer.take()) {
+            const Packet packet = Packet::of(bytes);
+            ended = ended || packet.header.opcode == Opcode::disconnect_request;
+            if (packet.header.opcode == Opcode::information) {
+                delivered.try_emplace(packet.header.tx_sequence, packet.data);
+                informed = true;
+            }
+        }
+        return informed;
+    }
+
+    static std::string joined(const std::map<uint8_t, std::string>& delivered)
+    {
+        std::string text;
+        for (const auto& [sequence, data] : delivered)
+            text += data;
+        return text;
+    }
+
     bool started = (start_router(), true);
     Neighbour peer{"N0PEER"};
     l4_circuit* circuit = nullptr;
@@ -422,41 +460,24 @@ TEST_F(Transport, ARelayHandsOnAllThatTheUserLeftEvenBeyondWhatTheCircuitHoldsAt
     node_config.transport.paclen = 64;
     for (const bool busy : {false, true}) {
         FakeConnection user;
-        user.connect();
-        user.send("c n0peer\r");
-        accept();
-        std::string left;
-        for (char letter = 'a'; letter < 'a' + frames; ++letter) {
-            left += std::string(max_info_length, letter);
-            user.send(std::string(max_info_length, letter));
-        }
+        const std::string left = relay_a_user_who_leaves(user, frames);
         acknowledge(0, busy ? flag_choke : 0);
         user.indicate(Indication::disconnected);
         const uint32_t gone = msclock();
 
-        std::map<uint8_t, std::string> delivered; // by sequence number: what the node sends again is the same
+        std::map<uint8_t, std::string> delivered;
         uint8_t taken = 0;
         bool ended = false;
         while (!ended && msclock() - gone < 2 * patience + frames * 6 * 10'000) {
             pass_time(10'000);
-            bool probed = false;
-            for (const std::string& bytes : peer.take()) {
-                const Packet packet = Packet::of(bytes);
-                ended = ended || packet.header.opcode == Opcode::disconnect_request;
-                if (packet.header.opcode == Opcode::information) {
-                    delivered.try_emplace(packet.header.tx_sequence, packet.data);
-                    probed = true;
-                }
-            }
+            const bool probed = hear(delivered, ended);
             // The busy peer takes one packet whenever the node tries one; the slow one takes one every ten seconds.
             if (!ended && (busy ? probed : delivered.contains(taken)))
                 acknowledge(++taken, busy ? flag_choke : 0);
         }
         const uint32_t kept = msclock() - gone;
         ASSERT_TRUE(ended) << (busy ? "busy" : "slow");
-        std::string received;
-        for (const auto& [sequence, data] : delivered)
-            received += data;
+        const std::string received = joined(delivered);
         if (busy) {
             EXPECT_GE(kept, patience);
             EXPECT_LT(kept, patience + node_config.transport.bsydelay);
@@ -483,14 +504,7 @@ TEST_F(Transport, ARelayWhoseUserLeftMoreThanTheCircuitHoldsWaitsOnlyForAPeerTha
     node_config.transport.paclen = 64;
     for (const bool takes_some : {false, true}) {
         FakeConnection user;
-        user.connect();
-        user.send("c n0peer\r");
-        accept();
-        std::string left;
-        for (char letter = 'a'; letter < 'a' + frames; ++letter) {
-            left += std::string(max_info_length, letter);
-            user.send(std::string(max_info_length, letter));
-        }
+        const std::string left = relay_a_user_who_leaves(user, frames);
         user.indicate(Indication::disconnected);
         const uint32_t gone = msclock();
 
@@ -500,15 +514,7 @@ TEST_F(Transport, ARelayWhoseUserLeftMoreThanTheCircuitHoldsWaitsOnlyForAPeerTha
         bool ended = false;
         while (!ended && msclock() - last_taken < 2 * patience) {
             pass_time(10'000);
-            bool probed = false;
-            for (const std::string& bytes : peer.take()) {
-                const Packet packet = Packet::of(bytes);
-                ended = ended || packet.header.opcode == Opcode::disconnect_request;
-                if (packet.header.opcode == Opcode::information) {
-                    delivered.try_emplace(packet.header.tx_sequence, packet.data);
-                    probed = true;
-                }
-            }
+            const bool probed = hear(delivered, ended);
             const bool takes_one =
                 takes_some && msclock() - last_taken >= eight_minutes_ms && delivered.contains(taken);
             if (takes_one) {
@@ -519,9 +525,7 @@ TEST_F(Transport, ARelayWhoseUserLeftMoreThanTheCircuitHoldsWaitsOnlyForAPeerTha
                 acknowledge(taken);
         }
         ASSERT_TRUE(ended) << takes_some;
-        std::string received;
-        for (const auto& [sequence, data] : delivered)
-            received += data;
+        const std::string received = joined(delivered);
         if (takes_some) {
             EXPECT_TRUE(received == left);
         } else {

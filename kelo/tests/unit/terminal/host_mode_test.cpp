@@ -17,6 +17,28 @@ protected:
 
     std::string poll() { return host_command(255, "G"); }
 
+    // A station that calls the operator, sends five lines and hangs up.
+    void call_and_hang_up(FakePeer& station) const
+    {
+        station.connect_to(terminal_call);
+        station.indicate(Indication::connected);
+        for (const char* text : {"1\r", "2\r", "3\r", "4\r", "5\r"})
+            station.send(text);
+        station.indicate(Indication::disconnected);
+        settle();
+    }
+
+    // What the host program reads of every channel: C for a connect notice, D for an end notice, and the digit of each
+    // line, channel by channel.
+    std::string fetch_all()
+    {
+        std::string fetched;
+        for (uint8_t channel = 1; channel < term_state.channels.size(); ++channel)
+            for (std::string answer; (answer = host_command(channel, "G")) != ok;)
+                fetched += answer.starts_with('\7') ? answer[2] : answer.find("DISCONNECTED") == 5 ? 'D' : 'C';
+        return fetched;
+    }
+
     static void monitor(std::string_view source, ControlCode code, std::string_view rest = "")
     {
         buffer* frame = getbuf();
@@ -68,23 +90,12 @@ TEST_F(HostProgram, KeepsWhatUnreadCallersLeaveWithinTheRoomOfTheChannels)
 {
     constexpr unsigned room_of_a_channel = 20;
     std::deque<FakePeer> callers;
-    for (int caller = 0; caller < 60 && term_find_channel(terminal_call); ++caller) {
-        FakePeer& station = callers.emplace_back();
-        station.connect_to(terminal_call);
-        station.indicate(Indication::connected);
-        for (const char* text : {"1\r", "2\r", "3\r", "4\r", "5\r"})
-            station.send(text);
-        station.indicate(Indication::disconnected);
-        settle();
-    }
+    for (int caller = 0; caller < 60 && term_find_channel(terminal_call); ++caller)
+        call_and_hang_up(callers.emplace_back());
     EXPECT_LE(buf_total() - buf_avail(), (term_state.channels.size() - 1) * room_of_a_channel);
     EXPECT_EQ(term_find_channel(terminal_call), nullptr) << "every channel is full";
 
-    // C for a connect notice, D for an end notice, and the digit of each line, channel by channel.
-    std::string fetched;
-    for (uint8_t channel = 1; channel < term_state.channels.size(); ++channel)
-        for (std::string answer; (answer = host_command(channel, "G")) != ok;)
-            fetched += answer.starts_with('\7') ? answer[2] : answer.find("DISCONNECTED") == 5 ? 'D' : 'C';
+    const std::string fetched = fetch_all();
     EXPECT_THAT(fetched, testing::MatchesRegex("(C[1-4]*5D)+")) << "each connect, its last lines and its end";
     EXPECT_EQ(std::ranges::count(fetched, 'C'), callers.size());
     EXPECT_NE(term_find_channel(terminal_call), nullptr);
@@ -96,18 +107,9 @@ TEST_F(HostProgram, GetsAllThatAFewCallersLeftBeforeItsNextPoll)
 {
     const size_t channels_for_callers = term_state.channels.size() - 1;
     std::deque<FakePeer> callers(channels_for_callers + 2);
-    for (FakePeer& station : callers) {
-        station.connect_to(terminal_call);
-        station.indicate(Indication::connected);
-        for (const char* text : {"1\r", "2\r", "3\r", "4\r", "5\r"})
-            station.send(text);
-        station.indicate(Indication::disconnected);
-        settle();
-    }
-    std::string fetched;
-    for (uint8_t channel = 1; channel < term_state.channels.size(); ++channel)
-        for (std::string answer; (answer = host_command(channel, "G")) != ok;)
-            fetched += answer.starts_with('\7') ? answer[2] : answer.find("DISCONNECTED") == 5 ? 'D' : 'C';
+    for (FakePeer& station : callers)
+        call_and_hang_up(station);
+    const std::string fetched = fetch_all();
     std::string every_line;
     for (size_t caller = 0; caller < callers.size(); ++caller)
         every_line += "C12345D";
